@@ -1,0 +1,168 @@
+#include "app/veltrano.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QTimerEvent>
+
+#include "curve/dragpushbutton.h"
+#include "forms/mainform.h"
+#include "forms/styles.h"
+#include "model/debuglog.h"
+#include "model/payloads.h"
+#include "model/texts.h"
+
+namespace korv {
+
+namespace {
+constexpr int kTitleStripHeight = 50;  // the frameless window is dragged by its top strip only
+constexpr int kLinkTickMs = 2;
+}  // namespace
+
+Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
+    : QWidget(parent), ui(std::make_unique<MainForm>()), messages_(messages),
+      link_(transport, image_, scenes_, messages)
+{
+    ui->setupUi(this);
+    link_.setView(this);
+    for (auto &memory : BandGainMemory)
+        memory.fill(120);
+    connectWidgets();
+
+    buildRoleMenus();
+    buildMenus();
+    createMarkers();
+    ui->TickBar->hide();
+    linkTimerId_ = startTimer(kLinkTickMs, Qt::CoarseTimer);
+    buildFilterMenus();
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+
+    image_.resetToDefaults();
+    curves_.InitResponseCurves();
+    for (int ch = 0; ch < kChannels; ++ch) {
+        ui->channel[ch].delay->setText(GetDelayDisplayStr(image_.chDelay(ch)));
+        ui->channel[ch].volumeSlider->setValue(600);
+    }
+    image_.setTotalVol(600);
+    ui->Slider_Total_Bar->setValue(600);
+
+    for (int band = 0; band < kBands; ++band)
+        showBand(band);
+    Channel_Display();
+
+    BT_CH_Switch(0);
+    scenes_.reset();
+
+    for (QPushButton *b : {ui->BT_HPF_FREQ_UP, ui->BT_HPF_FREQ_DOWN, ui->BT_LPF_FREQ_DOWN, ui->BT_LPF_FREQ_UP})
+        b->hide();
+    ui->BT_CONNECT->setEnabled(false);
+    link_.ConnectState = 0;
+
+    for (QPushButton *b : {ui->BT_INPUT_BT, ui->BT_INPUT_LOW, ui->BT_INPUT_COAX, ui->BT_INPUT_HI})
+        b->hide();
+    image_.setInputSource(0);
+    // At start the low-level input is drawn selected, before any device report.
+    for (QPushButton *b : {ui->BT_INPUT_HI, ui->BT_INPUT_LOW, ui->BT_INPUT_OPT, ui->BT_INPUT_BT, ui->BT_INPUT_COAX})
+        b->setStyleSheet(styles::button(b, b == ui->BT_INPUT_LOW, Qt::black));
+
+    for (int ch = 0; ch < kChannels; ++ch) {
+        ShowPhaseState(ch, 0);
+        ShowMuteState(ch, 0);
+        ShowSyncState(ch, false);
+    }
+
+    ui->label_15->hide();
+    ui->Edit_Password->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]+$")), ui->Edit_Password));
+    for (QWidget *w : std::initializer_list<QWidget *>{ui->Password_Lable, ui->Edit_Password, ui->label_17,
+                                                       ui->label_18, ui->label_19})
+        w->hide();
+    ui->Edit_Password->clear();
+
+    ui->BT_SENCE->setEnabled(true);
+    ui->BT_OPTION->setEnabled(true);
+    ui->BT_INPUT_HI->hide();
+
+    ResetPending = false;
+    on_BT_PEQ_clicked();
+    WindowReady = true;
+}
+
+Veltrano::~Veltrano()
+{
+    if (linkTimerId_)
+        killTimer(linkTimerId_);
+}
+
+void Veltrano::setLinkTimerEnabled(bool enabled)
+{
+    if (enabled && !linkTimerId_)
+        linkTimerId_ = startTimer(kLinkTickMs, Qt::CoarseTimer);
+    else if (!enabled && linkTimerId_) {
+        killTimer(linkTimerId_);
+        linkTimerId_ = 0;
+    }
+}
+
+void Veltrano::send(const Payload &payload) { link_.SendCommand(payload.bytes.data(), payload.len); }
+
+void Veltrano::on_BT_CLOSE_clicked()
+{
+    if (link_.Online)
+        send(payload::closing());
+    QApplication::exit(0);
+}
+
+void Veltrano::on_BT_MIN_clicked() { setWindowState(windowState() | Qt::WindowMinimized); }
+
+void Veltrano::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == linkTimerId_)
+        link_.LinkTick();
+}
+
+void Veltrano::mousePressEvent(QMouseEvent *event)
+{
+    KORV_DEBUG_LINE("mousePressEvent", QStringLiteral("%1 %2").arg(event->x()).arg(event->y()));
+    if (event->button() == Qt::LeftButton && event->y() < kTitleStripHeight) {
+        dragOffset_ = event->globalPos() - pos();
+        event->accept();
+    }
+}
+
+void Veltrano::mouseMoveEvent(QMouseEvent *event)
+{
+    const bool held = event->buttons() & Qt::LeftButton;
+    KORV_DEBUG_LINE("mouseMoveEvent", QStringLiteral("%1 %2").arg(held).arg(event->y()));
+    if (held && event->y() < kTitleStripHeight) {
+        move(event->globalPos() - dragOffset_);
+        event->accept();
+    }
+}
+
+void Veltrano::showConnectLabel(bool connected)
+{
+    ui->BT_CONNECT->setText(connected ? tr2("已连接", "Online") : tr2("已断开", "OFF"));
+}
+
+void Veltrano::showTickBar(int value)
+{
+    ui->TickBar->setValue(value);
+    ui->TickBar->show();
+}
+
+void Veltrano::hideTickBar() { ui->TickBar->hide(); }
+
+void Veltrano::showInputSource() { showInputButtons(); }
+
+void Veltrano::showInputButtons()
+{
+    const uint8_t source = image_.inputSource() > 2 ? 0 : image_.inputSource();
+    QPushButton *selected = source == 0 ? ui->BT_INPUT_HI : source == 1 ? ui->BT_INPUT_LOW : ui->BT_INPUT_OPT;
+    for (QPushButton *b : {ui->BT_INPUT_HI, ui->BT_INPUT_LOW, ui->BT_INPUT_OPT, ui->BT_INPUT_BT, ui->BT_INPUT_COAX})
+        b->setStyleSheet(styles::button(b, b == selected, Qt::black));
+}
+
+}  // namespace korv

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+
+#include "device/devicewatch.h"
+
+namespace korv {
+
+// Reports hidraw arrivals and removals from the system's device manager
+// (udev on Linux). Where none is available it reports nothing and the link
+// falls back to looking once a second.
+class SystemDeviceWatch : public DeviceWatch {
+public:
+    SystemDeviceWatch();
+    ~SystemDeviceWatch() override;
+    bool takeChange() override;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+}  // namespace korv

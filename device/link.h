@@ -1,0 +1,107 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include <QtGlobal>
+
+#include "device/frame.h"
+#include "device/protocol.h"
+
+namespace korv {
+
+class Transport;
+class DeviceWatch;
+class MessageSeam;
+class ParameterImage;
+struct SceneTable;
+
+// What the link asks the window to show. The link never touches a widget.
+class LinkView {
+public:
+    virtual ~LinkView() = default;
+    // BT_CONNECT: "已连接"/"Online" or "已断开"/"OFF".
+    virtual void showConnectLabel(bool connected) = 0;
+    // TickBar: shown with a value, or hidden.
+    virtual void showTickBar(int value) = 0;
+    virtual void hideTickBar() = 0;
+    // A completed read-back: refresh every widget from the image.
+    virtual void applyImage() = 0;
+    // The device reported its input source.
+    virtual void showInputSource() = 0;
+};
+
+// The whole conversation with the processor: frame sending with its guards,
+// the 2 ms link tick, the connection attempt and the reply parser.
+class DeviceLink {
+public:
+    DeviceLink(Transport &transport, ParameterImage &image, SceneTable &scenes, MessageSeam &messages);
+
+    void setView(LinkView *view) { view_ = view; }
+    // Optional source of device-change reports; without one, an absent device
+    // is looked for once a second.
+    void setDeviceWatch(DeviceWatch *watch) { watch_ = watch; }
+    // Monotonic milliseconds; tests substitute their own clock.
+    void setClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
+
+    // Wraps a payload into a CommandFrame and writes it, unless a guard holds it back.
+    void SendCommand(const uint8_t *payload, int len);
+    // The same without the guards and without touching IdleCountdown (keep-alive only).
+    void SendCommandDirect(const uint8_t *payload, int len);
+    // Fetches one feature report into RxBuf at offset 0; returns the hidapi result.
+    int ReadReply();
+    // Waits while the window keeps processing events.
+    static void DelayMs(int ms);
+
+    // A connection attempt. A forced one (scene recall, scene-file load, reset)
+    // reopens the device at once; an offline one only when the device may have appeared.
+    void TryConnect(bool forced = false);
+    void LinkTick();
+    void ParseReply();
+
+    // Opens that were attempted (each one enumerates the system's HID devices).
+    int enumerations() const { return enumerations_; }
+    uint8_t txSeq() const { return TxSeq; }
+    const std::array<uint8_t, kPasswordSize> &devicePassword() const { return Device_Password; }
+    Transport &transport() { return transport_; }
+
+    bool Online = false;
+    bool LinkLost = false;
+    bool ReadingImage = false;
+    bool ApplyingImage = false;
+    uint16_t IdleCountdown = 0;
+    uint8_t ImageBlockIndex = 0;
+    bool AwaitingReply = false;
+    bool ReadingSceneNames = false;
+    uint8_t SceneNameIndex = 1;
+    uint16_t ReconnectCountdown = 0;
+    uint8_t ConnectState = 0;  // 0 not connected, 1 reading the image, 2 image loaded
+    RxBuffer Rx;               // RxBuf with RxRead and RxWrite
+
+private:
+    void writeFrame(const uint8_t *payload, int len);
+    bool mayEnumerate();
+    void reportOnce(const QString &text);
+    void handleReply(const std::vector<uint8_t> &payload);
+    void onIdentity(const std::vector<uint8_t> &payload);
+    void onImageBlock(const std::vector<uint8_t> &payload);
+    void onSceneName(const std::vector<uint8_t> &payload);
+
+    Transport &transport_;
+    ParameterImage &image_;
+    SceneTable &scenes_;
+    MessageSeam &messages_;
+    LinkView *view_ = nullptr;
+    DeviceWatch *watch_ = nullptr;
+    std::function<qint64()> clock_;
+
+    uint8_t TxSeq = 0;
+    std::array<uint8_t, kPasswordSize> Device_Password{};
+    int enumerations_ = 0;
+    qint64 lastEnumeration_ = 0;
+    bool messageOpen_ = false;       // a link message box is on screen
+    bool mismatchReported_ = false;  // the wrong-name message was shown for the device present now
+};
+
+}  // namespace korv

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "model/parameterimage.h"
+
+namespace korv {
+
+// Speaker-role codes (CH_Name): four groups of four, then single roles.
+namespace role {
+constexpr uint8_t Centre = 16;
+constexpr uint8_t LeftSub = 17;
+constexpr uint8_t RightSub = 18;
+constexpr uint8_t SingleSub = 19;
+constexpr uint8_t Off = 20;
+}  // namespace role
+
+struct TextPair {
+    const char *chinese;
+    const char *english;
+};
+
+// The text a role button shows for a code; codes above 20 give an empty text
+// instead of reading past the 21-entry tables.
+TextPair roleName(int code);
+
+// The role menu: six submenus (FL, FR, SL, SR, CEN, SUB) then the off entry.
+constexpr int kRoleGroups = 6;
+extern const std::array<TextPair, kRoleGroups> kRoleGroupTitle;
+// Role codes of each submenu in menu order (full, high, mid, low for the speaker groups).
+struct RoleGroup {
+    int count;
+    std::array<uint8_t, 4> codes;
+};
+extern const std::array<RoleGroup, kRoleGroups> kRoleGroupCodes;
+// The entry text of a code inside its submenu ("全频"/"FULL", "左超低"/"L-Subwoofer"...).
+TextPair roleEntryText(int code);
+extern const TextPair kRoleOffText;
+
+}  // namespace korv

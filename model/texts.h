@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace korv {
+
+// The interface language: 0 = Chinese (every start), non-zero = English.
+// Read at the moment a text is shown, never cached.
+inline int Language = 0;
+
+// Picks the Chinese or English form of a user-visible text.
+inline QString tr2(const char *chinese, const char *english)
+{
+    return QString::fromUtf8(Language == 0 ? chinese : english);
+}
+
+template <typename Pair>
+QString tr2(const Pair &pair)
+{
+    return tr2(pair.chinese, pair.english);
+}
+
+// Title of every message box.
+inline QString noticeTitle() { return tr2("提示", "Notice"); }
+
+// Modal messages to the user. The application shows Qt's message boxes;
+// tests answer through their own implementation.
+class MessageSeam {
+public:
+    virtual ~MessageSeam() = default;
+    // An OK box titled "提示" / "Notice".
+    virtual void notice(const QString &text) = 0;
+    // A Yes/No question; true only for Yes.
+    virtual bool question(const QString &text) = 0;
+};
+
+}  // namespace korv
