@@ -48,6 +48,11 @@ constexpr uint8_t SetPassword = 0xC0;
 constexpr uint8_t Closing = 0xC1;
 }  // namespace cmd
 
+// Fixed argument bytes of some set commands.
+constexpr uint8_t kFactoryResetArg = 0x01;  // 05 01 01
+constexpr uint8_t kPasswordTag = 0xBB;      // 05 C0 BB p0..p7
+constexpr uint8_t kClosingArg = 0x01;       // 05 C1 01
+
 // Request codes (payload byte 1 after 0x06).
 namespace req {
 constexpr uint8_t KeepAlive = 0x00;
