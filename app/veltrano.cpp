@@ -26,6 +26,7 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
       link_(transport, image_, scenes_, messages)
 {
     ui->setupUi(this);
+    buildStyleTables();
     link_.setView(this);
     for (auto &memory : BandGainMemory)
         memory.fill(120);
@@ -65,7 +66,7 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
     image_.setInputSource(0);
     // At start the low-level input is drawn selected, before any device report.
     for (QPushButton *b : {ui->BT_INPUT_HI, ui->BT_INPUT_LOW, ui->BT_INPUT_OPT, ui->BT_INPUT_BT, ui->BT_INPUT_COAX})
-        b->setStyleSheet(styles::button(b, b == ui->BT_INPUT_LOW, Qt::black));
+        b->setStyleSheet(style::buttonStyle(QStringLiteral("QPushButton"), b->objectName(), b == ui->BT_INPUT_LOW));
 
     for (int ch = 0; ch < kChannels; ++ch) {
         ShowPhaseState(ch, 0);
@@ -162,7 +163,7 @@ void Veltrano::showInputButtons()
     const uint8_t source = image_.inputSource() > 2 ? 0 : image_.inputSource();
     QPushButton *selected = source == 0 ? ui->BT_INPUT_HI : source == 1 ? ui->BT_INPUT_LOW : ui->BT_INPUT_OPT;
     for (QPushButton *b : {ui->BT_INPUT_HI, ui->BT_INPUT_LOW, ui->BT_INPUT_OPT, ui->BT_INPUT_BT, ui->BT_INPUT_COAX})
-        b->setStyleSheet(styles::button(b, b == selected, Qt::black));
+        b->setStyleSheet(style::buttonStyle(QStringLiteral("QPushButton"), b->objectName(), b == selected));
 }
 
 }  // namespace korv

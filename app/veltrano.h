@@ -24,6 +24,7 @@ class MainForm;
 class MessageSeam;
 class Transport;
 class DeviceWatch;
+struct Payload;
 
 enum class Filter { HighPass, LowPass };
 
@@ -201,7 +202,13 @@ private:
     bool CheckDelaySync(int c, int delta) const;
     void ApplyDelaySync(int c, int delta);
     void showInputButtons();
-    void send(const struct Payload &payload);
+    void send(const Payload &payload);
+
+    // Off/on style sheets, built once and swapped whole.
+    using Looks = std::array<QString, 2>;
+    void buildStyleTables();
+    std::array<Looks, kChannels> channelLook, phaseLook, muteLook, syncLook;
+    Looks mainMuteLook, linkLook;
 
     std::unique_ptr<MainForm> ui;
     ParameterImage image_;
