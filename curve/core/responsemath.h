@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QLine>
+#include <QPoint>
+#include <QRect>
+
+#include <array>
+#include <cstdint>
+
+#include "model/parameterimage.h"
+
+namespace korv {
+
+constexpr int kGridPoints = 128;
+
+// Screen mappings shared by the curve view and the editing handlers.
+int FrequencyToX(double f);
+int XToFrequency(int x);
+int GainToY(uint16_t g);
+int YToGainCode(int y);
+
+// Where a crossover marker and its dotted line go after a crossover computation.
+struct CrossoverGeometry {
+    int markerLeft;
+    int markerTop;
+    int lineX;
+    QRect markerRect() const { return QRect(markerLeft, markerTop, 16, 16); }
+};
+
+// Where a band marker and its number label stand for the band's frequency and gain code.
+QRect bandMarkerRect(uint16_t freq, uint16_t gain);
+QRect bandLabelRect(uint16_t freq, uint16_t gain);
+
+// The response curves of all six channels on a fixed 128-point logarithmic grid, kept
+// precomputed so that painting only reads CurvePoints and the two dotted lines.
+class ResponseCurves {
+public:
+    using Table = std::array<double, kGridPoints>;
+
+    ResponseCurves();
+
+    void InitResponseCurves();
+    void ComputeEqCurve(const ParameterImage &image, int c);
+    CrossoverGeometry ComputeHighPassCurve(const ParameterImage &image, int c);
+    CrossoverGeometry ComputeLowPassCurve(const ParameterImage &image, int c);
+    void UpdateCurvePoints(int c);
+
+    const QPoint *points(int c) const { return CurvePoints[static_cast<size_t>(c)].data(); }
+    QLine highPassLine() const { return HighPassLine; }
+    QLine lowPassLine() const { return LowPassLine; }
+
+    const Table &gridFrequency() const { return GridFrequency; }
+    const Table &gridOmega() const { return GridOmega; }
+    const Table &eqCurve(int c) const { return EqCurve[static_cast<size_t>(c)]; }
+    const Table &highPassCurve(int c) const { return HighPassCurve[static_cast<size_t>(c)]; }
+    const Table &lowPassCurve(int c) const { return LowPassCurve[static_cast<size_t>(c)]; }
+
+private:
+    enum class Pass { High, Low };
+    CrossoverGeometry computeCrossover(Pass pass, uint16_t freq, uint8_t slope, uint8_t off, uint8_t type, Table &out,
+                                       QLine &line) const;
+
+    Table GridFrequency{};
+    Table GridOmega{};
+    std::array<Table, kChannels> EqCurve{};
+    std::array<Table, kChannels> HighPassCurve{};
+    std::array<Table, kChannels> LowPassCurve{};
+    std::array<std::array<QPoint, kGridPoints>, kChannels> CurvePoints{};
+    QLine HighPassLine;
+    QLine LowPassLine;
+};
+
+}  // namespace korv
