@@ -165,6 +165,10 @@ private:
     void applyImage() override { Update_All_State(); }
     void showInputSource() override;
 
+    // Event filter parts, one per concern; each returns true to consume the event.
+    bool markerEvent(QObject *watched, QEvent *event);
+    bool indicatorEvent(QObject *watched, QEvent *event);
+
     void buildMenus();
     void buildRoleMenus();
     void buildFilterMenus();

@@ -1,0 +1,138 @@
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/veltrano.h"
+#include "curve/dragpushbutton.h"
+#include "forms/mainform.h"
+#include "model/payloads.h"
+#include "model/texts.h"
+
+namespace korv {
+
+namespace {
+const std::array<TextPair, 3> kTypeName = {{{"巴特沃斯", "Butterworth"}, {"宁克", "Link"}, {"贝塞尔", "Bessel"}}};
+
+// The high-pass and low-pass sets differ only in the fields and widgets they use.
+struct FilterFields {
+    uint8_t (ParameterImage::*type)(int) const;
+    void (ParameterImage::*setType)(int, uint8_t);
+    uint8_t (ParameterImage::*slope)(int) const;
+    void (ParameterImage::*setSlope)(int, uint8_t);
+    uint8_t (ParameterImage::*off)(int) const;
+    void (ParameterImage::*setOff)(int, uint8_t);
+    uint16_t (ParameterImage::*freq)(int) const;
+    void (ParameterImage::*setFreq)(int, uint16_t);
+};
+
+const FilterFields &fields(Filter f)
+{
+    static const FilterFields high = {&ParameterImage::hpfType, &ParameterImage::setHpfType,
+                                      &ParameterImage::hpfSlope, &ParameterImage::setHpfSlope,
+                                      &ParameterImage::hpfOff,  &ParameterImage::setHpfOff,
+                                      &ParameterImage::hpfFreq, &ParameterImage::setHpfFreq};
+    static const FilterFields low = {&ParameterImage::lpfType, &ParameterImage::setLpfType,
+                                     &ParameterImage::lpfSlope, &ParameterImage::setLpfSlope,
+                                     &ParameterImage::lpfOff,  &ParameterImage::setLpfOff,
+                                     &ParameterImage::lpfFreq, &ParameterImage::setLpfFreq};
+    return f == Filter::HighPass ? high : low;
+}
+
+QString typeText(uint8_t type) { return type < kTypeName.size() ? tr2(kTypeName[type]) : QString(); }
+
+QString slopeText(uint8_t slope, bool off)
+{
+    return off ? tr2("关闭", "OFF") : QStringLiteral("-%1dB/Oct").arg(6 * (slope + 1));
+}
+}  // namespace
+
+void Veltrano::showFilterPanel(Filter f)
+{
+    const FilterFields &ff = fields(f);
+    const int c = selection_.currentChannel;
+    const bool high = f == Filter::HighPass;
+    (high ? ui->Edit_HPF_Freq : ui->Edit_LPF_Freq)->setText(QString::number((image_.*ff.freq)(c)));
+    (high ? ui->BT_HPF_TYPE : ui->BT_LPF_TYPE)->setText(typeText((image_.*ff.type)(c)));
+    (high ? ui->BT_HPF_SLOPE : ui->BT_LPF_SLOPE)->setText(slopeText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
+}
+
+void Veltrano::refreshFilterCurve(Filter f, int ch)
+{
+    const CrossoverGeometry g = f == Filter::HighPass ? curves_.ComputeHighPassCurve(image_, ch)
+                                                      : curves_.ComputeLowPassCurve(image_, ch);
+    (f == Filter::HighPass ? highPassMarker : lowPassMarker)->setGeometry(g.markerRect());
+}
+
+void Veltrano::sendFilter(Filter f, int ch)
+{
+    if (link_.Online)
+        send(f == Filter::HighPass ? payload::highPass(image_, ch) : payload::lowPass(image_, ch));
+}
+
+void Veltrano::filterTail(Filter f)
+{
+    const int c = selection_.currentChannel;
+    if (f == Filter::HighPass)
+        LinkCopyHighPass(c);
+    else
+        LinkCopyLowPass(c);
+    refreshFilterCurve(f, c);
+    curves_.UpdateCurvePoints(c);
+    update();
+    sendFilter(f, c);
+}
+
+void Veltrano::filterTypeChosen(Filter f, int entry)
+{
+    const int c = selection_.currentChannel;
+    (image_.*fields(f).setType)(c, static_cast<uint8_t>(entry - 1));
+    showFilterPanel(f);
+    filterTail(f);
+}
+
+void Veltrano::filterSlopeChosen(Filter f, int entry)
+{
+    const FilterFields &ff = fields(f);
+    const int c = selection_.currentChannel;
+    if (entry == 9) {
+        (image_.*ff.setOff)(c, 1);  // off keeps the slope it had
+    } else {
+        (image_.*ff.setSlope)(c, static_cast<uint8_t>(entry - 1));
+        (image_.*ff.setOff)(c, 0);
+    }
+    showFilterPanel(f);
+    filterTail(f);
+}
+
+void Veltrano::filterFrequencyEntered(Filter f)
+{
+    const FilterFields &ff = fields(f);
+    const int c = selection_.currentChannel;
+    QLineEdit *field = f == Filter::HighPass ? ui->Edit_HPF_Freq : ui->Edit_LPF_Freq;
+    const std::optional<uint16_t> hz = parseFrequency(field->text());
+    if (!hz) {
+        field->setText(QString::number((image_.*ff.freq)(c)));
+        return;
+    }
+    (image_.*ff.setFreq)(c, *hz);  // the field keeps the typed text
+    filterTail(f);
+}
+
+void Veltrano::crossoverMarkerMoved(Filter f)
+{
+    const FilterFields &ff = fields(f);
+    const int c = selection_.currentChannel;
+    const DragPushButton *marker = f == Filter::HighPass ? highPassMarker : lowPassMarker;
+    const uint16_t hz = static_cast<uint16_t>(XToFrequency(marker->x()));
+    (image_.*ff.setFreq)(c, hz);
+    (f == Filter::HighPass ? ui->Edit_HPF_Freq : ui->Edit_LPF_Freq)->setText(QString::number(hz));
+    sendFilter(f, c);
+    if (f == Filter::HighPass)
+        LinkCopyHighPass(c);
+    else
+        LinkCopyLowPass(c);
+    refreshFilterCurve(f, c);
+    curves_.UpdateCurvePoints(c);
+    update();
+}
+
+}  // namespace korv
