@@ -74,9 +74,11 @@ constexpr uint8_t ImageBlockAck = 0x41;   // ack of 05 41
 constexpr uint8_t FirmwareAck = 0xB0;     // ack of 05 B0
 }  // namespace reply
 
+constexpr uint8_t kPasswordTag = 0xBB;  // fixed byte after 05 C0
 constexpr uint16_t kFinalFirmwareFrame = 0xFFFF;
 constexpr int kFirmwareChunk = 32;
 constexpr int kSceneNameSize = 16;
+constexpr int kIdentityNameSize = 16;  // name field of the identity reply
 constexpr int kPasswordSize = 8;
 constexpr int kSceneCount = 9;
 constexpr int kStoredSceneSize = 1350;    // 25 write blocks of 54 bytes
