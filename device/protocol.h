@@ -74,7 +74,6 @@ constexpr uint8_t ImageBlockAck = 0x41;   // ack of 05 41
 constexpr uint8_t FirmwareAck = 0xB0;     // ack of 05 B0
 }  // namespace reply
 
-constexpr uint8_t kPasswordTag = 0xBB;  // fixed byte after 05 C0
 constexpr uint16_t kFinalFirmwareFrame = 0xFFFF;
 constexpr int kFirmwareChunk = 32;
 constexpr int kSceneNameSize = 16;

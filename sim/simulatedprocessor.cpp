@@ -77,6 +77,7 @@ bool SimulatedProcessor::open(uint16_t vendorId, uint16_t productId)
 {
     ++openAttempts_;
     open_ = false;
+    stale_ = false;
     if (vendorId != kVendorId || productId != kProductId || !isPresent())
         return false;
     open_ = true;
@@ -96,7 +97,7 @@ bool SimulatedProcessor::isOpen() const
 
 int SimulatedProcessor::write(const uint8_t *report65)
 {
-    if (!open_ || !isPresent())
+    if (!open_ || stale_ || !isPresent())
         return -1;
     Report r;
     std::copy_n(report65, kReportSize, r.begin());
@@ -111,7 +112,7 @@ int SimulatedProcessor::write(const uint8_t *report65)
 
 int SimulatedProcessor::getFeatureReport(uint8_t *buf65)
 {
-    if (!open_ || !isPresent())
+    if (!open_ || stale_ || !isPresent())
         return -1;
     Report r;
     if (!injected_.empty()) {
@@ -279,7 +280,8 @@ void SimulatedProcessor::answer(std::initializer_list<uint8_t> head, const uint8
 
 void SimulatedProcessor::dropConnection()
 {
-    open_ = false;
+    // The host keeps its handle, as with a real unplug, but it is dead until the next open.
+    stale_ = open_;
     pending_.reset();
     injected_.clear();
 }

@@ -145,6 +145,7 @@ private:
 
     bool present_ = true;
     bool open_ = false;
+    bool stale_ = false;  // the host holds a handle the device no longer answers on
     int openAttempts_ = 0;
     int opens_ = 0;
     bool restarting_ = false;

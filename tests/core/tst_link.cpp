@@ -1,0 +1,468 @@
+#include <QtTest>
+
+#include <memory>
+
+#include "device/devicewatch.h"
+#include "device/link.h"
+#include "model/parameterimage.h"
+#include "model/selection.h"
+#include "model/texts.h"
+#include "sim/simulatedprocessor.h"
+
+using namespace korv;
+
+namespace {
+
+struct RecordingSeam : MessageSeam {
+    QStringList notices;
+    std::function<void()> whileOpen;  // runs inside the box, as ticks do in a modal loop
+    void notice(const QString &text) override
+    {
+        notices << text;
+        if (whileOpen)
+            whileOpen();
+    }
+    bool question(const QString &) override { return true; }
+};
+
+struct RecordingView : LinkView {
+    QList<bool> labels;
+    int tickBar = -1;  // -1 hidden
+    int applied = 0;
+    int inputShown = 0;
+    std::function<void()> onApply;
+    void showConnectLabel(bool connected) override { labels << connected; }
+    void showTickBar(int value) override { tickBar = value; }
+    void hideTickBar() override { tickBar = -1; }
+    void applyImage() override
+    {
+        ++applied;
+        if (onApply)
+            onApply();
+    }
+    void showInputSource() override { ++inputShown; }
+};
+
+struct FakeWatch : DeviceWatch {
+    bool pending = false;
+    bool takeChange() override { return std::exchange(pending, false); }
+};
+
+}  // namespace
+
+class TstLink : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void frameGuards_data();
+    void frameGuards();
+    void noHandleWritesNothingButUsesSequence();
+    void sequenceWrapsAndIsKeptAcrossReconnection();
+
+    void nameCheck_data();
+    void nameCheck();
+    void readBackTakes48TicksAndNames18();
+    void readBackYieldsDeviceImage();
+    void missingBlockAnswerIsRequestedAgain();
+    void lastBlockCompletesEvenWithEarlierMissing();
+    void damagedReplyChangesNothing_data();
+    void damagedReplyChangesNothing();
+    void inputSourceReportOutOfRangeStoresZero();
+    void sceneNames_data();
+    void sceneNames();
+    void keepAliveAfter400TicksThenEvery200();
+    void failedWriteReportsOnceAndReconnects();
+    void wrongNameDoesNotPileUpMessages();
+    void applyingImageSendsNothing();
+
+    void absentDeviceIsLookedForOncePerSecond();
+    void deviceChangeIsLookedForAtOnce();
+    void noEnumerationWhileOnline();
+    void forcedReconnectWithoutDeviceGoesOffline();
+
+private:
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n; ++i)
+            link->LinkTick();
+    }
+    void connectFully()
+    {
+        tick(1 + 48 + 18);
+        QVERIFY(link->Online);
+        QCOMPARE(link->ConnectState, uint8_t(2));
+        QVERIFY(!link->ReadingSceneNames);
+    }
+    QByteArrayList sent() const { return dev->receivedPayloads(); }
+
+    std::unique_ptr<SimulatedProcessor> dev;
+    ParameterImage image;
+    SceneTable scenes;
+    RecordingSeam seam;
+    RecordingView view;
+    FakeWatch watch;
+    qint64 now = 0;
+    std::unique_ptr<DeviceLink> link;
+};
+
+void TstLink::init()
+{
+    Language = 0;
+    dev = std::make_unique<SimulatedProcessor>();
+    image = ParameterImage();
+    scenes = SceneTable();
+    seam = RecordingSeam();
+    view = RecordingView();
+    watch = FakeWatch();
+    now = 0;
+    link = std::make_unique<DeviceLink>(*dev, image, scenes, seam);
+    link->setView(&view);
+    link->setDeviceWatch(&watch);
+    link->setClock([this] { return now; });
+}
+
+void TstLink::frameGuards_data()
+{
+    QTest::addColumn<bool>("readingImage");
+    QTest::addColumn<bool>("applyingImage");
+    QTest::addColumn<bool>("setGoesOut");
+    QTest::addColumn<bool>("requestGoesOut");
+    QTest::newRow("free") << false << false << true << true;
+    QTest::newRow("reading image") << true << false << false << true;
+    QTest::newRow("applying image") << false << true << false << false;
+}
+
+void TstLink::frameGuards()
+{
+    QFETCH(bool, readingImage);
+    QFETCH(bool, applyingImage);
+    QVERIFY(dev->open(kVendorId, kProductId));
+    link->ReadingImage = readingImage;
+    link->ApplyingImage = applyingImage;
+
+    const uint8_t set[] = {0x05, 0x0D, 0x58, 0x02};
+    const uint8_t request[] = {0x06, 0x00};
+    link->IdleCountdown = 7;
+    link->SendCommand(set, sizeof set);
+    QCOMPARE(link->IdleCountdown, uint16_t(400));
+    link->IdleCountdown = 7;
+    link->SendCommand(request, sizeof request);
+    QCOMPARE(link->IdleCountdown, uint16_t(400));
+
+    QByteArrayList expected;
+    if (QTest::currentDataTag() == QByteArray("free"))
+        expected << QByteArray::fromHex("050d5802");
+    QFETCH(bool, requestGoesOut);
+    if (requestGoesOut)
+        expected << QByteArray::fromHex("0600");
+    QCOMPARE(sent(), expected);
+    QVERIFY(seam.notices.isEmpty());
+}
+
+void TstLink::noHandleWritesNothingButUsesSequence()
+{
+    const uint8_t set[] = {0x05, 0x04, 0x00, 0x58, 0x02};
+    link->SendCommand(set, sizeof set);
+    link->SendCommand(set, sizeof set);
+    QVERIFY(dev->receivedFrames().empty());
+    QVERIFY(seam.notices.isEmpty());
+    QCOMPARE(link->txSeq(), uint8_t(2));
+}
+
+void TstLink::sequenceWrapsAndIsKeptAcrossReconnection()
+{
+    QVERIFY(dev->open(kVendorId, kProductId));
+    const uint8_t request[] = {0x06, 0x00};
+    for (int i = 0; i < 256; ++i)
+        link->SendCommand(request, sizeof request);
+    QCOMPARE(int(dev->receivedFrames()[255][3]), 255);
+    QCOMPARE(link->txSeq(), uint8_t(0));
+    link->TryConnect(true);  // the identity request carries on from 0, not from a reset counter
+    QCOMPARE(int(dev->receivedFrames().back()[3]), 0);
+    QCOMPARE(link->txSeq(), uint8_t(1));
+}
+
+void TstLink::nameCheck_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("exact") << QByteArray("MKV3.7") << true;
+    QTest::newRow("then 0x00") << QByteArray("MKV3.7\0abc", 10) << true;
+    QTest::newRow("then 0xFF") << QByteArray("MKV3.7\xFF" "abc") << true;
+    QTest::newRow("longer") << QByteArray("MKV3.71") << false;
+    QTest::newRow("different") << QByteArray("MKV3.8") << false;
+    QTest::newRow("shorter") << QByteArray("MKV3.") << false;
+}
+
+void TstLink::nameCheck()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(bool, accepted);
+    dev->setName(name);
+    tick();
+    QCOMPARE(sent().value(0), QByteArray::fromHex("0616"));
+    QCOMPARE(link->Online, accepted);
+    QCOMPARE(link->ReadingImage, accepted);
+    QCOMPARE(link->ConnectState, uint8_t(accepted ? 1 : 0));
+    QCOMPARE(view.tickBar, accepted ? 1 : -1);
+    QCOMPARE(seam.notices, accepted ? QStringList() : QStringList{QStringLiteral("设备名称不匹配！")});
+    QCOMPARE(link->devicePassword()[0], uint8_t('1'));
+}
+
+void TstLink::readBackTakes48TicksAndNames18()
+{
+    tick();
+    QVERIFY(link->Online);
+    tick(47);
+    QCOMPARE(link->ConnectState, uint8_t(1));
+    QCOMPARE(view.tickBar, 23);
+    tick();
+    QCOMPARE(link->ConnectState, uint8_t(2));
+    QCOMPARE(view.applied, 1);
+    QCOMPARE(view.tickBar, -1);
+    QCOMPARE(view.labels, QList<bool>{true});
+    QVERIFY(link->ReadingSceneNames);
+    tick(17);
+    QVERIFY(link->ReadingSceneNames || link->AwaitingReply);
+    tick();
+    QVERIFY(!link->ReadingSceneNames);
+    QVERIFY(!link->AwaitingReply);
+
+    QByteArrayList expected{QByteArray::fromHex("0616")};
+    for (int k = 0; k < 24; ++k)
+        expected << QByteArray::fromHex("06aa") + char(k);
+    for (int n = 1; n <= 9; ++n)
+        expected << QByteArray::fromHex("0610") + char(n);
+    QCOMPARE(sent(), expected);
+}
+
+void TstLink::readBackYieldsDeviceImage()
+{
+    for (int i = 16; i < kImageSize; ++i)
+        dev->image().data()[i] = static_cast<uint8_t>(i * 13 + 5);
+    connectFully();
+    QVERIFY(image == dev->image());
+}
+
+void TstLink::missingBlockAnswerIsRequestedAgain()
+{
+    tick(1 + 10);  // identity, then blocks 0..4 and the request for block 5
+    dev->leaveUnanswered(1);
+    tick(1 + 1 + 1);  // the unanswered request, the empty read, the request again
+    QCOMPARE(sent().count(QByteArray::fromHex("06aa05")), 2);
+    tick(48);
+    QCOMPARE(link->ConnectState, uint8_t(2));
+    QVERIFY(image == dev->image());
+}
+
+void TstLink::lastBlockCompletesEvenWithEarlierMissing()
+{
+    tick();  // online, reading the image
+    image.data()[100] = 0x5A;
+    QByteArray block23 = QByteArray::fromHex("01aa17") + QByteArray(kBlockSize, char(0x33));
+    dev->injectReply(block23);
+    link->ReadReply();
+    link->ParseReply();
+    QCOMPARE(link->ConnectState, uint8_t(2));
+    QCOMPARE(view.applied, 1);
+    QCOMPARE(int(image.data()[100]), 0x5A);
+    QCOMPARE(int(image.data()[23 * kBlockSize]), 0x33);
+    QVERIFY(link->ReadingSceneNames);
+}
+
+void TstLink::damagedReplyChangesNothing_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::newRow("checksum") << int(ReplyFault::BadChecksum);
+    QTest::newRow("end marker") << int(ReplyFault::MissingEndMarker);
+}
+
+void TstLink::damagedReplyChangesNothing()
+{
+    QFETCH(int, fault);
+    dev->corruptReplies(1, ReplyFault(fault));
+    tick();
+    QVERIFY(!link->Online);
+    QCOMPARE(link->ConnectState, uint8_t(0));
+
+    now += 1000;  // the next look for the device
+    connectFully();
+    const ParameterImage before = image;
+    dev->injectReply(QByteArray::fromHex("01aa00") + QByteArray(kBlockSize, char(0x77)));
+    dev->corruptReplies(1, ReplyFault(fault));
+    link->ReadReply();
+    link->ParseReply();
+    QVERIFY(image == before);
+}
+
+void TstLink::inputSourceReportOutOfRangeStoresZero()
+{
+    image.setInputSource(2);
+    QVERIFY(dev->open(kVendorId, kProductId));
+    dev->injectReply(QByteArray::fromHex("010207"));
+    link->ReadReply();
+    link->ParseReply();
+    QCOMPARE(image.inputSource(), uint8_t(0));
+    QCOMPARE(view.inputShown, 1);
+}
+
+void TstLink::sceneNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<bool>("valid");
+    const QByteArray sixteen("Abcdefghijklmnop");
+    QTest::newRow("letter, 16 bytes") << sixteen << sixteen << true;
+    QTest::newRow("letter, short") << QByteArray("Live", 4) << QByteArray("Live").leftJustified(16, '\0') << true;
+    QTest::newRow("digit") << QByteArray("1stScene") << QByteArray("Mode4").leftJustified(16, '\0') << false;
+    QTest::newRow("space") << QByteArray(" Club") << QByteArray("Mode4").leftJustified(16, '\0') << false;
+    QTest::newRow("empty") << QByteArray() << QByteArray("Mode4").leftJustified(16, '\0') << false;
+}
+
+void TstLink::sceneNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, stored);
+    QFETCH(bool, valid);
+    scenes.names[3].fill(0);
+    QVERIFY(dev->open(kVendorId, kProductId));
+    dev->injectReply(QByteArray::fromHex("011004") + name.leftJustified(16, '\0', true));
+    link->ReadReply();
+    link->ParseReply();
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(scenes.names[3].data()), 16), stored);
+    QCOMPARE(scenes.valid[3], valid);
+}
+
+void TstLink::keepAliveAfter400TicksThenEvery200()
+{
+    connectFully();
+    dev->clearReceived();
+    const uint8_t set[] = {0x05, 0x0D, 0x58, 0x02};
+    link->SendCommand(set, sizeof set);
+    tick(399);
+    QCOMPARE(sent().size(), 1);
+    tick();
+    QCOMPARE(sent().last(), QByteArray::fromHex("0600"));
+    tick(199);
+    QCOMPARE(sent().size(), 2);
+    tick();
+    QCOMPARE(sent().size(), 3);
+    QCOMPARE(sent().last(), QByteArray::fromHex("0600"));
+}
+
+void TstLink::failedWriteReportsOnceAndReconnects()
+{
+    connectFully();
+    view.labels.clear();
+    dev->unplugAfter(0);
+    seam.whileOpen = [this] {
+        // Ticks keep running inside the box; the device is gone, so nothing else is shown.
+        tick(3);
+        const uint8_t set[] = {0x05, 0x0D, 0x58, 0x02};
+        link->SendCommand(set, sizeof set);
+    };
+    const uint8_t set[] = {0x05, 0x0D, 0x58, 0x02};
+    link->SendCommand(set, sizeof set);
+    QCOMPARE(seam.notices, QStringList{QStringLiteral("机器通讯异常！")});
+    QVERIFY(!link->Online);
+    seam.whileOpen = nullptr;
+
+    tick();
+    QVERIFY(!view.labels.isEmpty());
+    QVERIFY(!view.labels.contains(true));
+    dev->setPresent(true);
+    watch.pending = true;
+    tick(1 + 48);
+    QCOMPARE(link->ConnectState, uint8_t(2));
+    QCOMPARE(view.labels.last(), true);
+    QCOMPARE(seam.notices.size(), 1);
+}
+
+void TstLink::wrongNameDoesNotPileUpMessages()
+{
+    dev->setName("OTHER1");
+    for (int i = 0; i < 2000; ++i) {
+        now += 2;
+        if (i % 100 == 0)
+            watch.pending = true;  // other USB traffic keeps the system reporting changes
+        tick();
+    }
+    QCOMPARE(seam.notices.size(), 1);
+    QVERIFY(!link->Online);
+
+    // Once the wrong device has gone, a newly plugged one is checked and reported afresh.
+    dev->setPresent(false);
+    now += 1000;
+    tick();
+    dev->setPresent(true);
+    watch.pending = true;
+    tick();
+    QCOMPARE(seam.notices.size(), 2);
+}
+
+void TstLink::applyingImageSendsNothing()
+{
+    view.onApply = [this] {
+        const uint8_t set[] = {0x05, 0x04, 0x00, 0x00, 0x00};
+        link->SendCommand(set, sizeof set);
+    };
+    connectFully();
+    QVERIFY(!sent().contains(QByteArray::fromHex("0504000000")));
+    QVERIFY(!link->ApplyingImage);
+}
+
+void TstLink::absentDeviceIsLookedForOncePerSecond()
+{
+    dev->setPresent(false);
+    for (int i = 0; i < 5000; ++i) {  // ten seconds of 2 ms ticks
+        now += 2;
+        tick();
+    }
+    QVERIFY(link->enumerations() >= 10);
+    QVERIFY(link->enumerations() <= 11);
+    QCOMPARE(dev->openAttempts(), link->enumerations());
+}
+
+void TstLink::deviceChangeIsLookedForAtOnce()
+{
+    dev->setPresent(false);
+    tick();
+    const int before = link->enumerations();
+    now += 10;
+    tick();
+    QCOMPARE(link->enumerations(), before);
+    dev->setPresent(true);
+    watch.pending = true;
+    now += 2;
+    tick();  // plugged in: opened on the first tick after the system reports it
+    QCOMPARE(link->enumerations(), before + 1);
+    QVERIFY(link->Online);
+}
+
+void TstLink::noEnumerationWhileOnline()
+{
+    connectFully();
+    const int before = link->enumerations();
+    for (int i = 0; i < 3000; ++i) {
+        now += 2;
+        watch.pending = true;
+        tick();
+    }
+    QCOMPARE(link->enumerations(), before);
+}
+
+void TstLink::forcedReconnectWithoutDeviceGoesOffline()
+{
+    connectFully();
+    dev->setPresent(false);
+    link->ReconnectCountdown = 2;
+    tick(2);
+    QVERIFY(!link->Online);
+    QCOMPARE(view.labels.last(), false);
+    QVERIFY(seam.notices.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstLink)
+#include "tst_link.moc"
