@@ -16,10 +16,10 @@
 class QAction;
 class QActionGroup;
 class QMenu;
+class DragPushButton;
 
 namespace korv {
 
-class DragPushButton;
 class MainForm;
 class MessageSeam;
 class Transport;
@@ -46,6 +46,7 @@ public:
     void setDeviceWatch(DeviceWatch *watch) { link_.setDeviceWatch(watch); }
     // Tests drive the link tick by hand.
     void setLinkTimerEnabled(bool enabled);
+    bool linkTimerRunning() const { return linkTimerId_ != 0; }
 
     // Window chrome.
     void on_BT_CLOSE_clicked();

@@ -72,10 +72,10 @@ void Veltrano::createMarkers()
     for (DragPushButton *m : {highPassMarker, lowPassMarker}) {
         m->installEventFilter(this);
         // While a crossover marker is held it moves along the frequency axis only.
-        m->setHoldTop([this] { return HighPassDragging || LowPassDragging; });
+        m->setTopHeld([this] { return HighPassDragging || LowPassDragging; });
     }
     for (DragPushButton *m : bandMarker)
-        m->setHoldTop([this] { return HighPassDragging || LowPassDragging; });
+        m->setTopHeld([this] { return HighPassDragging || LowPassDragging; });
     HighPassDragging = false;
     LowPassDragging = false;
 }

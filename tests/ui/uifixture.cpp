@@ -1,0 +1,42 @@
+#include "ui/uifixture.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+namespace korv::test {
+
+WindowFixture::WindowFixture()
+{
+    Language = 0;
+    window = std::make_unique<Veltrano>(device, seam);
+    window->setLinkTimerEnabled(false);
+}
+
+WindowFixture::~WindowFixture() = default;
+
+bool WindowFixture::goOnline()
+{
+    for (int i = 0; i < 200 && (link().ConnectState != 2 || link().ReadingSceneNames || link().AwaitingReply); ++i)
+        tick();
+    clearSent();
+    return link().Online && link().ConnectState == 2;
+}
+
+void WindowFixture::tick(int n)
+{
+    for (int i = 0; i < n; ++i)
+        link().LinkTick();
+}
+
+bool WindowFixture::imagesAgree() const
+{
+    return window->image() == device.image();
+}
+
+void WindowFixture::enter(QLineEdit *field, const QString &text)
+{
+    field->setText(text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+}  // namespace korv::test

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArrayList>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "app/veltrano.h"
+#include "forms/mainform.h"
+#include "model/texts.h"
+#include "sim/simulatedprocessor.h"
+
+class QLineEdit;
+
+namespace korv::test {
+
+// Answers message boxes in place of the user and records what was shown.
+struct AnsweringSeam : MessageSeam {
+    QStringList notices;
+    QStringList questions;
+    std::deque<bool> answers;  // Yes/No for the next questions; Yes when empty
+    void notice(const QString &text) override { notices << text; }
+    bool question(const QString &text) override
+    {
+        questions << text;
+        if (answers.empty())
+            return true;
+        const bool yes = answers.front();
+        answers.pop_front();
+        return yes;
+    }
+};
+
+// The real window with the simulated processor attached. The link timer is
+// off: tests drive the tick by hand so every frame is accounted for.
+struct WindowFixture {
+    SimulatedProcessor device;
+    AnsweringSeam seam;
+    std::unique_ptr<Veltrano> window;
+
+    WindowFixture();
+    ~WindowFixture();
+
+    MainForm &ui() { return window->form(); }
+    ParameterImage &image() { return window->image(); }
+    DeviceLink &link() { return window->link(); }
+
+    // Connects and reads everything back; afterwards the device's frame log is cleared.
+    bool goOnline();
+    void tick(int n = 1);
+    // Payloads the device received since the last clear.
+    QByteArrayList sent() const { return device.receivedPayloads(); }
+    void clearSent() { device.clearReceived(); }
+    // The application's image and the device's agree byte for byte.
+    bool imagesAgree() const;
+
+    // Types text into a field and presses Return there.
+    static void enter(QLineEdit *field, const QString &text);
+};
+
+// Hex helper for expected payloads: hex("05 04 02 4e 02").
+inline QByteArray hex(const char *s) { return QByteArray::fromHex(s); }
+
+}  // namespace korv::test
