@@ -4,8 +4,7 @@ class QApplication;
 
 namespace korv {
 
-// What every build of the application sets up before the window: a
-// Chinese-capable fallback for the form's "微软雅黑" font.
+// What every build of the application sets up before the window (fonts, names).
 void setupApplication(QApplication &app);
 
 }  // namespace korv

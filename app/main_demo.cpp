@@ -7,6 +7,7 @@
 
 #include "app/appsetup.h"
 #include "app/veltrano.h"
+#include "forms/resources.h"
 #include "dialogs/messagebox.h"
 #include "sim/simulatedprocessor.h"
 
@@ -28,6 +29,7 @@ QByteArray readFile(const QString &path, qint64 size)
 // can be tried without hardware.
 int main(int argc, char *argv[])
 {
+    korv::initResources();  // before the application object, so qt.conf is read
     QApplication app(argc, argv);
     korv::setupApplication(app);
 

@@ -127,7 +127,10 @@ void Veltrano::timerEvent(QTimerEvent *event)
 void Veltrano::mousePressEvent(QMouseEvent *event)
 {
     KORV_DEBUG_LINE("mousePressEvent", QStringLiteral("%1 %2").arg(event->x()).arg(event->y()));
-    if (event->button() == Qt::LeftButton && event->y() < kTitleStripHeight) {
+    // A press below the strip ends any drag, so a later move into the strip cannot
+    // make the window jump by a stale offset.
+    dragFromStrip_ = event->button() == Qt::LeftButton && event->y() < kTitleStripHeight;
+    if (dragFromStrip_) {
         dragOffset_ = event->globalPos() - pos();
         event->accept();
     }
@@ -137,7 +140,7 @@ void Veltrano::mouseMoveEvent(QMouseEvent *event)
 {
     const bool held = event->buttons() & Qt::LeftButton;
     KORV_DEBUG_LINE("mouseMoveEvent", QStringLiteral("%1 %2").arg(held).arg(event->y()));
-    if (held && event->y() < kTitleStripHeight) {
+    if (held && dragFromStrip_ && event->y() < kTitleStripHeight) {
         move(event->globalPos() - dragOffset_);
         event->accept();
     }

@@ -224,6 +224,7 @@ private:
     DeviceLink link_;
     int linkTimerId_ = 0;
     QPoint dragOffset_;
+    bool dragFromStrip_ = false;
 };
 
 }  // namespace korv

@@ -31,10 +31,5 @@ QString Veltrano::GetDelayDisplayStr(uint16_t steps) const { return delayText(st
 void Veltrano::ms_Fun() {}
 void Veltrano::cm_Fun() {}
 void Veltrano::on_Edit_CHDelay_returnPressed(int) {}
-void Veltrano::CH_Name_Fun(int, int) {}
-void Veltrano::on_BT_CH_NAME_pressed(int) {}
-void Veltrano::Update_Channel_Name() {}
-void Veltrano::Channel_Display() {}
-void Veltrano::MarkUsedRoles() {}
 void Veltrano::Update_All_State() {}
 }  // namespace korv

@@ -58,3 +58,47 @@ TextPair roleEntryText(int code)
 }
 
 }  // namespace korv
+
+namespace korv {
+
+std::optional<CrossoverPreset> crossoverPreset(int role, int ch)
+{
+    constexpr int keep = CrossoverPreset::kKeepSlope;
+    const bool outer = ch == 0 || ch == 5;  // CH1 and CH6 get their own front mid and low presets
+    switch (role) {
+    case 3: case 7: case 11: case 15:
+        return CrossoverPreset{20, false, keep, 20000, false, keep};
+    case 0: case 4: case 8: case 12:
+        return CrossoverPreset{3000, true, 3, 20000, false, keep};
+    case 1:
+        return CrossoverPreset{uint16_t(outer ? 150 : 300), true, 3, 3000, true, 3};
+    case 5: case 9: case 13:
+        return CrossoverPreset{300, true, 3, 3000, true, 3};
+    case 2:
+        return outer ? CrossoverPreset{20, false, keep, 150, true, 3} : CrossoverPreset{30, true, keep, 90, true, 3};
+    case 6:
+        return outer ? CrossoverPreset{20, false, keep, 300, true, 3} : CrossoverPreset{30, true, keep, 90, true, 3};
+    case 10: case 14:
+        return CrossoverPreset{20, false, keep, 300, true, 3};
+    case role::Centre:
+        return CrossoverPreset{300, true, keep, 3000, true, 3};
+    case role::LeftSub: case role::RightSub: case role::SingleSub:
+        return CrossoverPreset{30, true, keep, 90, true, 3};
+    default:
+        return std::nullopt;
+    }
+}
+
+void applyCrossoverPreset(ParameterImage &image, int ch, const CrossoverPreset &p)
+{
+    image.setHpfFreq(ch, p.highPassFreq);
+    image.setHpfOff(ch, p.highPassOn ? 0 : 1);
+    if (p.highPassSlope != CrossoverPreset::kKeepSlope)
+        image.setHpfSlope(ch, static_cast<uint8_t>(p.highPassSlope));
+    image.setLpfFreq(ch, p.lowPassFreq);
+    image.setLpfOff(ch, p.lowPassOn ? 0 : 1);
+    if (p.lowPassSlope != CrossoverPreset::kKeepSlope)
+        image.setLpfSlope(ch, static_cast<uint8_t>(p.lowPassSlope));
+}
+
+}  // namespace korv

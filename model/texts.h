@@ -8,6 +8,12 @@ namespace korv {
 // Read at the moment a text is shown, never cached.
 inline int Language = 0;
 
+// A user-visible text in both languages.
+struct TextPair {
+    const char *chinese;
+    const char *english;
+};
+
 // Picks the Chinese or English form of a user-visible text.
 inline QString tr2(const char *chinese, const char *english)
 {
