@@ -1,0 +1,66 @@
+#include <QtTest>
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "model/parameterimage.h"
+
+// Starts the demo executable as a newcomer would and reads its frame log.
+class TstDemo : public QObject {
+    Q_OBJECT
+private slots:
+    void connectsByItselfAndLogsTheReadBack();
+};
+
+void TstDemo::connectsByItselfAndLogsTheReadBack()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("frames.log"));
+    const QString scene = dir.filePath(QStringLiteral("scene.QSX7"));
+    {
+        korv::ParameterImage image;
+        const char label[] = "MKV3.7";
+        std::copy(label, label + 6, image.data());
+        image.setEqGain(0, 4, 200);
+        QFile f(scene);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char *>(image.data()), korv::kImageSize);
+        f.write(QByteArray(4096 - korv::kImageSize, '\0'));
+    }
+
+    QProcess demo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    demo.setProcessEnvironment(env);
+    demo.start(QStringLiteral(KORV_DEMO_PATH), {QStringLiteral("--frame-log"), log, QStringLiteral("--image"), scene});
+    QVERIFY(demo.waitForStarted());
+
+    // Identity, 24 block requests and 9 scene names: 34 frames, then only keep-alives.
+    QStringList lines;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            QFile f(log);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            lines = QString::fromLatin1(f.readAll()).split('\n', Qt::SkipEmptyParts);
+            return lines.size() >= 34;
+        }(),
+        20000);
+    demo.kill();
+    demo.waitForFinished();
+
+    QStringList expected{QStringLiteral("00 fa a2 00 02 06 16")};
+    for (int k = 0; k < 24; ++k)
+        expected << QStringLiteral("06 aa %1").arg(k, 2, 16, QLatin1Char('0'));
+    for (int n = 1; n <= 9; ++n)
+        expected << QStringLiteral("06 10 %1").arg(n, 2, 16, QLatin1Char('0'));
+    QCOMPARE(lines.first().left(20), expected.first());
+    for (int i = 1; i < 34; ++i)
+        QCOMPARE(lines[i].mid(15, 8), expected[i]);
+    for (const QString &line : lines)
+        QCOMPARE(line.split(' ').size(), 65);
+}
+
+QTEST_GUILESS_MAIN(TstDemo)
+#include "tst_demo.moc"
