@@ -84,8 +84,9 @@ void Veltrano::filterTail(Filter f)
 void Veltrano::filterTypeChosen(Filter f, int entry)
 {
     const int c = selection_.currentChannel;
-    (image_.*fields(f).setType)(c, static_cast<uint8_t>(entry - 1));
-    showFilterPanel(f);
+    const FilterFields &ff = fields(f);
+    (image_.*ff.setType)(c, static_cast<uint8_t>(entry - 1));
+    (f == Filter::HighPass ? ui->BT_HPF_TYPE : ui->BT_LPF_TYPE)->setText(typeText((image_.*ff.type)(c)));
     filterTail(f);
 }
 
@@ -99,7 +100,9 @@ void Veltrano::filterSlopeChosen(Filter f, int entry)
         (image_.*ff.setSlope)(c, static_cast<uint8_t>(entry - 1));
         (image_.*ff.setOff)(c, 0);
     }
-    showFilterPanel(f);
+    // A menu choice touches only its own button; a half-typed frequency stays in its field.
+    (f == Filter::HighPass ? ui->BT_HPF_SLOPE : ui->BT_LPF_SLOPE)
+        ->setText(slopeText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
     filterTail(f);
 }
 

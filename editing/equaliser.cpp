@@ -1,3 +1,5 @@
+#include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -47,6 +49,110 @@ void Veltrano::showBand(int band)
     placeBandMarker(band);
 }
 
+void Veltrano::on_Slider_EQ_Gain_Bar_valueChanged(int band, int value)
+{
+    selection_.currentBand = static_cast<uint8_t>(band);
+    const int c = selection_.currentChannel;
+    image_.setEqGain(c, band, static_cast<uint16_t>(value));
+    ui->band[band].gain->setText(gainText(image_.eqGain(c, band)));
+    LinkCopyEqBand(c, band);
+    refreshEqCurve(c);
+    placeBandMarkerHeight(band);
+    sendEqBand(c, band);
+    showBandIndicator(band);
+}
+
+// A changed gain goes out twice: once from the slider's handler, once from here.
+void Veltrano::on_Edit_EQ_Gain_returnPressed(int band)
+{
+    selection_.currentBand = static_cast<uint8_t>(band);
+    const int c = selection_.currentChannel;
+    QLineEdit *field = ui->band[band].gain;
+    const std::optional<uint16_t> code = parseGainCode(field->text());
+    if (!code) {
+        field->setText(gainText(image_.eqGain(c, band)));
+        return;
+    }
+    image_.setEqGain(c, band, *code);
+    ui->band[band].gainSlider->setValue(*code);
+    LinkCopyEqBand(c, band);
+    refreshEqCurve(c);
+    placeBandMarkerHeight(band);
+    sendEqBand(c, band);
+    showBandIndicator(band);
+}
+
+void Veltrano::on_Edit_EQ_Freq_returnPressed(int band)
+{
+    selection_.currentBand = static_cast<uint8_t>(band);
+    const int c = selection_.currentChannel;
+    QLineEdit *field = ui->band[band].freq;
+    const std::optional<uint16_t> hz = parseFrequency(field->text());
+    if (!hz) {
+        field->setText(frequencyText(image_.eqFreq(c, band)));
+        return;
+    }
+    image_.setEqFreq(c, band, *hz);  // the field keeps the typed text
+    LinkCopyEqBand(c, band);
+    refreshEqCurve(c);
+    placeBandMarkerX(band);
+    sendEqBand(c, band);
+}
+
+void Veltrano::on_Edit_EQ_Q_returnPressed(int band)
+{
+    selection_.currentBand = static_cast<uint8_t>(band);
+    const int c = selection_.currentChannel;
+    QLineEdit *field = ui->band[band].q;
+    const std::optional<uint8_t> q = parseQCode(field->text());
+    if (!q) {
+        field->setText(qText(image_.eqQ(c, band)));
+        return;
+    }
+    image_.setEqQ(c, band, *q);
+    LinkCopyEqBand(c, band);
+    refreshEqCurve(c);
+    sendEqBand(c, band);
+}
+
+// Switches a band to 0 dB and back, remembering the gain it had.
+void Veltrano::BandOnOffToggle(int band)
+{
+    selection_.currentBand = static_cast<uint8_t>(band);
+    const int c = selection_.currentChannel;
+    uint16_t &memory = BandGainMemory[c][band];
+    const uint16_t gain = image_.eqGain(c, band);
+    if (gain == 120 && memory == 120)
+        return;
+    uint16_t next = 120;
+    if (gain == 120) {
+        next = memory;
+    } else {
+        memory = gain;
+    }
+    image_.setEqGain(c, band, next);
+    ui->band[band].gainSlider->setValue(next);
+    ui->band[band].gain->setText(gainText(next));
+    LinkCopyEqBand(c, band);
+    refreshEqCurve(c);
+    placeBandMarkerHeight(band);
+    sendEqBand(c, band);
+    showBandIndicator(band);
+}
+
+bool Veltrano::indicatorEvent(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    for (int band = 0; band < kBands; ++band) {
+        if (watched == ui->band[band].led) {
+            BandOnOffToggle(band);
+            break;
+        }
+    }
+    return false;
+}
+
 void Veltrano::on_BT_PEQ_clicked()
 {
     for (const MainForm::BandWidgets &b : ui->band) {
@@ -58,6 +164,47 @@ void Veltrano::on_BT_PEQ_clicked()
     ui->BT_PEQ->setStyleSheet(style::buttonStyle(QStringLiteral("QPushButton"), ui->BT_PEQ->objectName(), true));
     ui->BT_GEQ->setStyleSheet(style::buttonStyle(QStringLiteral("QPushButton"), ui->BT_GEQ->objectName(), false));
     EqEditMode = true;
+}
+
+// Graphic mode locks frequency and Q to the fields; the markers still move them.
+void Veltrano::on_BT_GEQ_clicked()
+{
+    for (const MainForm::BandWidgets &b : ui->band) {
+        b.gain->setStyleSheet(style::eqFieldStyle(b.gain->objectName(), false));
+        for (QLineEdit *field : {b.freq, b.q}) {
+            field->setStyleSheet(style::eqFieldStyle(field->objectName(), true));
+            field->setEnabled(false);
+        }
+    }
+    ui->BT_GEQ->setStyleSheet(style::buttonStyle(QStringLiteral("QPushButton"), ui->BT_GEQ->objectName(), true));
+    ui->BT_PEQ->setStyleSheet(style::buttonStyle(QStringLiteral("QPushButton"), ui->BT_PEQ->objectName(), false));
+    EqEditMode = false;
+}
+
+// Bypass is the processor's; the drawn curve stays as it is.
+void Veltrano::on_BT_EQ_BYPASS_clicked()
+{
+    const int c = selection_.currentChannel;
+    const bool bypassed = image_.eqBypass(c) == 0;
+    image_.setEqBypass(c, bypassed ? 1 : 0);
+    ui->BT_EQ_BYPASS->setStyleSheet(
+        style::buttonStyle(QStringLiteral("QPushButton"), ui->BT_EQ_BYPASS->objectName(), bypassed));
+    ui->label_15->setVisible(bypassed);
+    if (link_.Online)
+        send(payload::eqBypass(image_, c));
+}
+
+// Flattening goes through each slider, so only bands that had gain are stored and sent.
+void Veltrano::on_BT_EQ_RESET_clicked()
+{
+    if (!messages_.question(tr2("确定要将当前通道EQ复位到平直状态？", "Config flat current channel eq？")))
+        return;
+    const int c = selection_.currentChannel;
+    for (int band = 0; band < kBands; ++band) {
+        ui->band[band].gainSlider->setValue(120);
+        ui->band[band].label->setGeometry(FrequencyToX(image_.eqFreq(c, band)), GainToY(image_.eqGain(c, band)) - 20,
+                                          18, 18);
+    }
 }
 
 }  // namespace korv
