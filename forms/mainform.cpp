@@ -53,14 +53,14 @@ constexpr FontSpec plain(int pointSize)
     return {nullptr, pointSize};
 }
 
-void applyFont(QWidget *w, FontSpec spec)
+void applyFont(QWidget *w, FontSpec wanted)
 {
-    if (spec.pointSize == 0)
+    if (wanted.pointSize == 0)
         return;
     QFont font;
-    if (spec.family)
-        font = QFont(QString::fromUtf8(spec.family));
-    font.setPointSize(spec.pointSize);
+    if (wanted.family)
+        font = QFont(QString::fromUtf8(wanted.family));
+    font.setPointSize(wanted.pointSize);
     w->setFont(font);
 }
 
