@@ -22,7 +22,6 @@ const std::array<TextPair, 5> kSceneMenuText = {{{"机器场景管理", "Sence m
                                                  {"加载电脑的单个场景", "Load single sence"},
                                                  {"保存所有场景到电脑", "Save all sence"},
                                                  {"加载电脑的全部场景", "Load all sence"}}};
-const std::array<TextPair, 3> kFilterTypeText = {{{"巴特沃斯", "Butterworth"}, {"宁克", "Link"}, {"贝塞尔", "Bessel"}}};
 
 QMenu *darkMenu(QWidget *parent, const QString &style = kMenuStyle)
 {
@@ -98,13 +97,13 @@ void Veltrano::buildFilterMenus()
         const Filter filter = t.filter;
         t.menus.type = darkMenu(this);
         for (int i = 0; i < 3; ++i) {
-            t.menus.typeEntry[i] = t.menus.type->addAction(tr2(kFilterTypeText[i]));
+            t.menus.typeEntry[i] = t.menus.type->addAction(tr2(filterTypeName(static_cast<uint8_t>(i))));
             connect(t.menus.typeEntry[i], &QAction::triggered, this,
                     [this, filter, i] { filterTypeChosen(filter, i + 1); });
         }
         t.menus.slope = darkMenu(this);
         for (int i = 0; i < 9; ++i) {
-            const QString text = i < 8 ? QStringLiteral("-%1dB/Oct").arg(6 * (i + 1)) : tr2("关闭", "OFF");
+            const QString text = i < 8 ? slopeText(static_cast<uint8_t>(i)) : tr2("关闭", "OFF");
             t.menus.slopeEntry[i] = t.menus.slope->addAction(text);
             connect(t.menus.slopeEntry[i], &QAction::triggered, this,
                     [this, filter, i] { filterSlopeChosen(filter, i + 1); });

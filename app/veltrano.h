@@ -9,6 +9,7 @@
 
 #include "curve/core/responsemath.h"
 #include "device/link.h"
+#include "model/filterfields.h"
 #include "model/parameterimage.h"
 #include "model/selection.h"
 #include "model/values.h"
@@ -25,8 +26,6 @@ class MessageSeam;
 class Transport;
 class DeviceWatch;
 struct Payload;
-
-enum class Filter { HighPass, LowPass };
 
 // The main window: a host for the form, the curve and the handlers. Each
 // concern lives in its own source file (equaliser, crossover, strip, delay,
@@ -190,6 +189,8 @@ private:
     void filterSlopeChosen(Filter f, int entry);
     void filterFrequencyEntered(Filter f);
     void filterTail(Filter f);
+    void linkCopyAndRedrawFilter(Filter f, int c);
+    void linkCopyFilter(Filter f, int a);
     void refreshFilterCurve(Filter f, int ch);
     void showFilterPanel(Filter f);
     void sendFilter(Filter f, int ch);

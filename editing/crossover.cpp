@@ -4,45 +4,18 @@
 #include "app/veltrano.h"
 #include "curve/dragpushbutton.h"
 #include "forms/mainform.h"
+#include "model/filterfields.h"
 #include "model/payloads.h"
 #include "model/texts.h"
 
 namespace korv {
 
 namespace {
-const std::array<TextPair, 3> kTypeName = {{{"巴特沃斯", "Butterworth"}, {"宁克", "Link"}, {"贝塞尔", "Bessel"}}};
+const FilterFields &fields(Filter f) { return filterFields(f); }
 
-// The high-pass and low-pass sets differ only in the fields and widgets they use.
-struct FilterFields {
-    uint8_t (ParameterImage::*type)(int) const;
-    void (ParameterImage::*setType)(int, uint8_t);
-    uint8_t (ParameterImage::*slope)(int) const;
-    void (ParameterImage::*setSlope)(int, uint8_t);
-    uint8_t (ParameterImage::*off)(int) const;
-    void (ParameterImage::*setOff)(int, uint8_t);
-    uint16_t (ParameterImage::*freq)(int) const;
-    void (ParameterImage::*setFreq)(int, uint16_t);
-};
+QString typeText(uint8_t type) { return tr2(filterTypeName(type)); }
 
-const FilterFields &fields(Filter f)
-{
-    static const FilterFields high = {&ParameterImage::hpfType, &ParameterImage::setHpfType,
-                                      &ParameterImage::hpfSlope, &ParameterImage::setHpfSlope,
-                                      &ParameterImage::hpfOff,  &ParameterImage::setHpfOff,
-                                      &ParameterImage::hpfFreq, &ParameterImage::setHpfFreq};
-    static const FilterFields low = {&ParameterImage::lpfType, &ParameterImage::setLpfType,
-                                     &ParameterImage::lpfSlope, &ParameterImage::setLpfSlope,
-                                     &ParameterImage::lpfOff,  &ParameterImage::setLpfOff,
-                                     &ParameterImage::lpfFreq, &ParameterImage::setLpfFreq};
-    return f == Filter::HighPass ? high : low;
-}
-
-QString typeText(uint8_t type) { return type < kTypeName.size() ? tr2(kTypeName[type]) : QString(); }
-
-QString slopeText(uint8_t slope, bool off)
-{
-    return off ? tr2("关闭", "OFF") : QStringLiteral("-%1dB/Oct").arg(6 * (slope + 1));
-}
+QString slopeText(uint8_t slope, bool off) { return off ? tr2("关闭", "OFF") : korv::slopeText(slope); }
 }  // namespace
 
 void Veltrano::showFilterPanel(Filter f)
@@ -71,6 +44,13 @@ void Veltrano::sendFilter(Filter f, int ch)
 void Veltrano::filterTail(Filter f)
 {
     const int c = selection_.currentChannel;
+    linkCopyAndRedrawFilter(f, c);
+    sendFilter(f, c);
+}
+
+// Partners get the edited filter; the edited channel's curve, marker and line follow.
+void Veltrano::linkCopyAndRedrawFilter(Filter f, int c)
+{
     if (f == Filter::HighPass)
         LinkCopyHighPass(c);
     else
@@ -78,7 +58,6 @@ void Veltrano::filterTail(Filter f)
     refreshFilterCurve(f, c);
     curves_.UpdateCurvePoints(c);
     update();
-    sendFilter(f, c);
 }
 
 void Veltrano::filterTypeChosen(Filter f, int entry)
@@ -129,13 +108,7 @@ void Veltrano::crossoverMarkerMoved(Filter f)
     (image_.*ff.setFreq)(c, hz);
     (f == Filter::HighPass ? ui->Edit_HPF_Freq : ui->Edit_LPF_Freq)->setText(QString::number(hz));
     sendFilter(f, c);
-    if (f == Filter::HighPass)
-        LinkCopyHighPass(c);
-    else
-        LinkCopyLowPass(c);
-    refreshFilterCurve(f, c);
-    curves_.UpdateCurvePoints(c);
-    update();
+    linkCopyAndRedrawFilter(f, c);
 }
 
 }  // namespace korv

@@ -26,35 +26,19 @@ void Veltrano::LinkCopyEqBand(int a, int band)
     }
 }
 
-void Veltrano::LinkCopyHighPass(int a)
-{
-    if (LinkMode[a] != kLinkEqAndFilters && LinkMode[a] != kLinkFiltersOnly)
-        return;
-    for (int i = 0; i < kChannels; ++i) {
-        if (!LinkMatrix[a][i])
-            continue;
-        image_.setHpfOff(i, image_.hpfOff(a));
-        image_.setHpfType(i, image_.hpfType(a));
-        image_.setHpfFreq(i, image_.hpfFreq(a));
-        image_.setHpfSlope(i, image_.hpfSlope(a));
-        if (link_.Online)
-            send(payload::highPass(image_, i));
-    }
-}
+void Veltrano::LinkCopyHighPass(int a) { linkCopyFilter(Filter::HighPass, a); }
 
-void Veltrano::LinkCopyLowPass(int a)
+void Veltrano::LinkCopyLowPass(int a) { linkCopyFilter(Filter::LowPass, a); }
+
+void Veltrano::linkCopyFilter(Filter f, int a)
 {
     if (LinkMode[a] != kLinkEqAndFilters && LinkMode[a] != kLinkFiltersOnly)
         return;
     for (int i = 0; i < kChannels; ++i) {
         if (!LinkMatrix[a][i])
             continue;
-        image_.setLpfOff(i, image_.lpfOff(a));
-        image_.setLpfType(i, image_.lpfType(a));
-        image_.setLpfFreq(i, image_.lpfFreq(a));
-        image_.setLpfSlope(i, image_.lpfSlope(a));
-        if (link_.Online)
-            send(payload::lowPass(image_, i));
+        copyFilter(image_, f, a, i);
+        sendFilter(f, i);
     }
 }
 
