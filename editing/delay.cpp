@@ -15,7 +15,7 @@ constexpr uint32_t kMaxDelaySteps = 500;
 QString Veltrano::GetDelayDisplayStr(uint16_t steps) const
 {
     if (delayUnit == DelayUnit::Milliseconds)
-        KORV_DEBUG_LINE("GetDelayDisplayStr", QString::number(steps * 3 / 100.0, 'f', 2));
+        KORV_DEBUG_LINE("GetDelayDisplayStr", steps * 0.03);
     return delayText(steps, delayUnit);
 }
 

@@ -103,25 +103,24 @@ void TstDelay::sync_data()
     QTest::addColumn<QByteArrayList>("frames");
     QTest::addColumn<QStringList>("texts");
 
-    QTest::newRow("refused: CH2 would reach 550")
-        << false << QList<int>{100, 450, 0, 0, 0, 0} << QList<int>{0, 1} << 0 << "200"
-        << QList<int>{100, 450, 0, 0, 0, 0} << QByteArrayList{}
-        << QStringList{"100cm", "450cm", "0cm", "0cm", "0cm", "0cm"};
+    QTest::newRow("refused: CH2 would reach 550") << false << QList<int>{100, 450, 0, 0, 0, 0} << QList<int>{0, 1} << 0
+                                                  << "200" << QList<int>{100, 450, 0, 0, 0, 0} << QByteArrayList{}
+                                                  << QStringList{"100cm", "450cm", "0cm", "0cm", "0cm", "0cm"};
     QTest::newRow("refused: CH2 would fall below 0")
-        << false << QList<int>{100, 20, 0, 0, 0, 0} << QList<int>{0, 1} << 0 << "50"
-        << QList<int>{100, 20, 0, 0, 0, 0} << QByteArrayList{}
-        << QStringList{"100cm", "20cm", "0cm", "0cm", "0cm", "0cm"};
+        << false << QList<int>{100, 20, 0, 0, 0, 0} << QList<int>{0, 1} << 0 << "50" << QList<int>{100, 20, 0, 0, 0, 0}
+        << QByteArrayList{} << QStringList{"100cm", "20cm", "0cm", "0cm", "0cm", "0cm"};
     QTest::newRow("CH2 follows, its frame first")
-        << false << QList<int>{100, 20, 0, 0, 0, 0} << QList<int>{0, 1} << 0 << "150"
-        << QList<int>{150, 70, 0, 0, 0, 0} << QByteArrayList{delayFrame(1, 70), delayFrame(0, 150)}
+        << false << QList<int>{100, 20, 0, 0, 0, 0} << QList<int>{0, 1} << 0 << "150" << QList<int>{150, 70, 0, 0, 0, 0}
+        << QByteArrayList{delayFrame(1, 70), delayFrame(0, 150)}
         << QStringList{"150cm", "70cm", "0cm", "0cm", "0cm", "0cm"};
     QTest::newRow("three synced, partners in channel order")
         << false << QList<int>{0, 300, 0, 200, 0, 100} << QList<int>{1, 3, 5} << 3 << "150"
-        << QList<int>{0, 250, 0, 150, 0, 50} << QByteArrayList{delayFrame(1, 250), delayFrame(5, 50), delayFrame(3, 150)}
+        << QList<int>{0, 250, 0, 150, 0, 50}
+        << QByteArrayList{delayFrame(1, 250), delayFrame(5, 50), delayFrame(3, 150)}
         << QStringList{"0cm", "250cm", "0cm", "150cm", "0cm", "50cm"};
     QTest::newRow("ms: partners move by the truncated step count")
-        << true << QList<int>{0, 0, 0, 0, 0, 0} << QList<int>{0, 1} << 0 << "1.49"
-        << QList<int>{50, 49, 0, 0, 0, 0} << QByteArrayList{delayFrame(1, 49), delayFrame(0, 50)}
+        << true << QList<int>{0, 0, 0, 0, 0, 0} << QList<int>{0, 1} << 0 << "1.49" << QList<int>{50, 49, 0, 0, 0, 0}
+        << QByteArrayList{delayFrame(1, 49), delayFrame(0, 50)}
         << QStringList{"1.50ms", "1.47ms", "0.00ms", "0.00ms", "0.00ms", "0.00ms"};
     QTest::newRow("entered channel not synced")
         << false << QList<int>{0, 100, 100, 0, 0, 0} << QList<int>{1, 2} << 0 << "40"

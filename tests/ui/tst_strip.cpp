@@ -14,10 +14,19 @@ QByteArray volumeFrame(int ch, int code)
 {
     return QByteArray{"\x05\x04", 2} + char(ch) + char(code & 0xFF) + char(code >> 8);
 }
-QByteArray muteFrame(int ch, int on) { return QByteArray{"\x05\x05", 2} + char(ch) + char(on); }
-QByteArray phaseFrame(int ch, int on) { return QByteArray{"\x05\x0a", 2} + char(ch) + char(on); }
+QByteArray muteFrame(int ch, int on)
+{
+    return QByteArray{"\x05\x05", 2} + char(ch) + char(on);
+}
+QByteArray phaseFrame(int ch, int on)
+{
+    return QByteArray{"\x05\x0a", 2} + char(ch) + char(on);
+}
 
-bool lit(const QWidget *w) { return w->styleSheet().contains(QLatin1String("rgb(204, 204, 204)")); }
+bool lit(const QWidget *w)
+{
+    return w->styleSheet().contains(QLatin1String("rgb(204, 204, 204)"));
+}
 
 QList<int> volumes(const ParameterImage &img)
 {
@@ -51,7 +60,7 @@ void TstStrip::volumeSync_data()
     QTest::addColumn<QList<int>>("start");   // CH_Vol of CH1..CH6 on the device
     QTest::addColumn<QList<int>>("synced");  // channels whose sync button is on
     QTest::addColumn<int>("ch");
-    QTest::addColumn<int>("slider");    // slider moved to this value, or -1
+    QTest::addColumn<int>("slider");     // slider moved to this value, or -1
     QTest::addColumn<QString>("typed");  // else this text entered in the volume field
     QTest::addColumn<QList<int>>("expected");
     QTest::addColumn<QByteArrayList>("frames");
@@ -78,16 +87,15 @@ void TstStrip::volumeSync_data()
     QTest::newRow("alone in the group") << full << QList<int>{0} << 0 << 300 << QString()
                                         << QList<int>{300, 600, 600, 600, 600, 600}
                                         << QByteArrayList{volumeFrame(0, 300)} << "-30.0dB";
-    QTest::newRow("moved channel not synced") << full << QList<int>{1, 2} << 0 << 300 << QString()
-                                              << QList<int>{300, 600, 600, 600, 600, 600}
-                                              << QByteArrayList{volumeFrame(0, 300)} << "-30.0dB";
+    QTest::newRow("moved channel not synced")
+        << full << QList<int>{1, 2} << 0 << 300 << QString() << QList<int>{300, 600, 600, 600, 600, 600}
+        << QByteArrayList{volumeFrame(0, 300)} << "-30.0dB";
     QTest::newRow("typed, refused by the group")
         << QList<int>{500, 50, 600, 600, 600, 600} << QList<int>{0, 1} << 0 << -1 << "-20"
         << QList<int>{500, 50, 600, 600, 600, 600} << QByteArrayList{} << "-10.0dB";
-    QTest::newRow("typed, moves the group")
-        << QList<int>{500, 300, 600, 600, 600, 600} << QList<int>{0, 1} << 0 << -1 << "-20"
-        << QList<int>{400, 200, 600, 600, 600, 600} << QByteArrayList{volumeFrame(1, 200), volumeFrame(0, 400)}
-        << "-20.0dB";
+    QTest::newRow("typed, moves the group") << QList<int>{500, 300, 600, 600, 600, 600} << QList<int>{0, 1} << 0 << -1
+                                            << "-20" << QList<int>{400, 200, 600, 600, 600, 600}
+                                            << QByteArrayList{volumeFrame(1, 200), volumeFrame(0, 400)} << "-20.0dB";
 }
 
 void TstStrip::volumeSync()
