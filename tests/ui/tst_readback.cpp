@@ -90,6 +90,7 @@ private slots:
     void correctsWhatTheWindowCannotShow_data();
     void correctsWhatTheWindowCannotShow();
     void everythingAtOnceSendsNothingAndSelectsChannel1();
+    void refreshOutsideTheLinkSendsNothingEither();
     void highPass24HzAfterFactoryReset_data();
     void highPass24HzAfterFactoryReset();
     void masterMuteOnlyWhenAllSixMuted_data();
@@ -227,7 +228,7 @@ void TstReadBack::everythingAtOnceSendsNothingAndSelectsChannel1()
         dev.setLpfFreq(ch, 40000);
         dev.setLpfType(ch, 9);
         dev.setLpfSlope(ch, 99);
-        dev.setChVol(ch, uint16_t(610 + 100 * ch));
+        dev.setChVol(ch, uint16_t(ch % 2 ? 300 : 610 + 100 * ch));
         dev.setChDelay(ch, uint16_t(501 + ch));
         dev.setChPhase(ch, 3);
         dev.setChMute(ch, 7);
@@ -262,14 +263,14 @@ void TstReadBack::everythingAtOnceSendsNothingAndSelectsChannel1()
         QCOMPARE(int(img.lpfFreq(ch)), 20000);
         QCOMPARE(int(img.lpfType(ch)), 0);
         QCOMPARE(int(img.lpfSlope(ch)), 3);
-        QCOMPARE(int(img.chVol(ch)), 600);
+        QCOMPARE(int(img.chVol(ch)), ch % 2 ? 300 : 600);
         QCOMPARE(int(img.chDelay(ch)), 0);
         QCOMPARE(int(img.chPhase(ch)), 0);
         QCOMPARE(int(img.chMute(ch)), 0);
 
         const MainForm::ChannelWidgets &c = f.ui().channel[ch];
-        QCOMPARE(c.volumeSlider->value(), 600);
-        QCOMPARE(c.volume->text(), QStringLiteral("0.0dB"));
+        QCOMPARE(c.volumeSlider->value(), ch % 2 ? 300 : 600);
+        QCOMPARE(c.volume->text(), ch % 2 ? QStringLiteral("-30.0dB") : QStringLiteral("0.0dB"));
         QCOMPARE(c.delay->text(), QStringLiteral("0cm"));
         QCOMPARE(c.phase->text(), QStringLiteral("正相"));
         QVERIFY(!lit(c.mute));
@@ -291,6 +292,19 @@ void TstReadBack::everythingAtOnceSendsNothingAndSelectsChannel1()
     // Once applied, edits reach the device again.
     QTest::mouseClick(f.ui().channel[3].phase, Qt::LeftButton);
     QCOMPARE(f.sent().mid(during.size()), QByteArrayList{hex("05 0a 03 01")});
+}
+
+void TstReadBack::refreshOutsideTheLinkSendsNothingEither()
+{
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    f.window->SyncOn = {true, true, false, false, false, false};
+    f.image().setChVol(1, 200);
+    f.image().setTotalVol(100);
+    f.window->Update_All_State();
+    QVERIFY(f.sent().isEmpty());
+    QCOMPARE(f.ui().channel[1].volumeSlider->value(), 200);
+    QVERIFY(!f.link().ApplyingImage);
 }
 
 void TstReadBack::highPass24HzAfterFactoryReset_data()

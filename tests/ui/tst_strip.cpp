@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -42,6 +43,8 @@ QList<int> volumes(const ParameterImage &img)
 class TstStrip : public QObject {
     Q_OBJECT
 private slots:
+    void channelButtonsSelectWithoutSending_data();
+    void channelButtonsSelectWithoutSending();
     void volumeSync_data();
     void volumeSync();
     void volumeField_data();
@@ -54,6 +57,40 @@ private slots:
     void syncButtonSendsNothing();
     void offlineEditsChangeImageOnly();
 };
+
+void TstStrip::channelButtonsSelectWithoutSending_data()
+{
+    QTest::addColumn<int>("index");  // BT_CH_Switch index, or a button when below 6
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QRect>("frame");
+
+    QTest::newRow("BT_CH3") << 2 << 2 << QRect(364, 469, 181, 213);
+    QTest::newRow("BT_CH6") << 5 << 5 << QRect(905, 469, 192, 213);
+    QTest::newRow("index 6 is ignored") << 6 << 1 << QRect(184, 469, 181, 213);
+}
+
+void TstStrip::channelButtonsSelectWithoutSending()
+{
+    QFETCH(int, index);
+    QFETCH(int, current);
+    QFETCH(QRect, frame);
+
+    WindowFixture f;
+    f.device.image().setChVol(current, 123);
+    QVERIFY(f.goOnline());
+    QTest::mouseClick(f.ui().channel[1].select, Qt::LeftButton);
+    if (index < kChannels)
+        QTest::mouseClick(f.ui().channel[index].select, Qt::LeftButton);
+    else
+        f.window->BT_CH_Switch(uint8_t(index));
+
+    QCOMPARE(int(f.window->selection().currentChannel), current);
+    QCOMPARE(f.ui().CH_Frame->geometry(), frame);
+    for (int ch = 0; ch < kChannels; ++ch)
+        QCOMPARE(lit(f.ui().channel[ch].select), ch == current);
+    QCOMPARE(f.ui().channel[current].volume->text(), QStringLiteral("-47.7dB"));
+    QVERIFY(f.sent().isEmpty());
+}
 
 void TstStrip::volumeSync_data()
 {
