@@ -48,9 +48,9 @@ void Veltrano::connectWidgets()
     connect(ui->Slider_Total_Bar, &QSlider::valueChanged, this, &Veltrano::on_Slider_Total_Bar_valueChanged);
     connect(ui->Edit_Total, &QLineEdit::returnPressed, this, &Veltrano::on_Edit_Total_returnPressed);
     connect(ui->BT_MainMute, &QPushButton::clicked, this, &Veltrano::on_BT_MainMute_clicked);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui->Edit_Total, ui->Edit_HPF_Freq, ui->Edit_LPF_Freq,
-                                                       ui->BT_HPF_FREQ_UP, ui->BT_HPF_FREQ_DOWN,
-                                                       ui->BT_LPF_FREQ_DOWN, ui->BT_LPF_FREQ_UP})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{ui->Edit_Total, ui->Edit_HPF_Freq, ui->Edit_LPF_Freq, ui->BT_HPF_FREQ_UP,
+                                          ui->BT_HPF_FREQ_DOWN, ui->BT_LPF_FREQ_DOWN, ui->BT_LPF_FREQ_UP})
         w->installEventFilter(this);
 
     connect(ui->BT_CLOSE, &QPushButton::clicked, this, &Veltrano::on_BT_CLOSE_clicked);

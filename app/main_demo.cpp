@@ -42,9 +42,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption imageFile(QStringLiteral("image"),
                                        QStringLiteral("Start the processor with the image of a single-scene file."),
                                        QStringLiteral("file"));
-    const QCommandLineOption scenesFile(QStringLiteral("scenes"),
-                                        QStringLiteral("Start the processor with the stored scenes of an all-scenes file."),
-                                        QStringLiteral("file"));
+    const QCommandLineOption scenesFile(
+        QStringLiteral("scenes"), QStringLiteral("Start the processor with the stored scenes of an all-scenes file."),
+        QStringLiteral("file"));
     const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Answer with another device name."),
                                   QStringLiteral("text"));
     options.addOptions({frameLog, imageFile, scenesFile, name});

@@ -107,7 +107,10 @@ void Veltrano::setLinkTimerEnabled(bool enabled)
     }
 }
 
-void Veltrano::send(const Payload &payload) { link_.SendCommand(payload.bytes.data(), payload.len); }
+void Veltrano::send(const Payload &payload)
+{
+    link_.SendCommand(payload.bytes.data(), payload.len);
+}
 
 void Veltrano::on_BT_CLOSE_clicked()
 {
@@ -116,7 +119,10 @@ void Veltrano::on_BT_CLOSE_clicked()
     QApplication::exit(0);
 }
 
-void Veltrano::on_BT_MIN_clicked() { setWindowState(windowState() | Qt::WindowMinimized); }
+void Veltrano::on_BT_MIN_clicked()
+{
+    setWindowState(windowState() | Qt::WindowMinimized);
+}
 
 void Veltrano::timerEvent(QTimerEvent *event)
 {
@@ -157,9 +163,15 @@ void Veltrano::showTickBar(int value)
     ui->TickBar->show();
 }
 
-void Veltrano::hideTickBar() { ui->TickBar->hide(); }
+void Veltrano::hideTickBar()
+{
+    ui->TickBar->hide();
+}
 
-void Veltrano::showInputSource() { showInputButtons(); }
+void Veltrano::showInputSource()
+{
+    showInputButtons();
+}
 
 void Veltrano::showInputButtons()
 {

@@ -14,8 +14,8 @@ namespace korv {
 namespace {
 const QRect kCurveArea(QPoint(36, 50), QPoint(1095, 237));
 
-const std::array<QColor, kChannels> kChannelColour = {QColor(255, 0, 0),   QColor(255, 246, 0), QColor(0, 0, 255),
-                                                      QColor(0, 255, 0),   QColor(0, 255, 255), QColor(255, 180, 0)};
+const std::array<QColor, kChannels> kChannelColour = {QColor(255, 0, 0), QColor(255, 246, 0), QColor(0, 0, 255),
+                                                      QColor(0, 255, 0), QColor(0, 255, 255), QColor(255, 180, 0)};
 }  // namespace
 
 void Veltrano::paintEvent(QPaintEvent *)
@@ -50,7 +50,10 @@ void Veltrano::paintEvent(QPaintEvent *)
     p.drawLine(curves_.lowPassLine());
 }
 
-void Veltrano::on_checkBox_stateChanged(int, int) { update(); }
+void Veltrano::on_checkBox_stateChanged(int, int)
+{
+    update();
+}
 
 void Veltrano::createMarkers()
 {

@@ -41,7 +41,10 @@ void DeviceLink::SendCommand(const uint8_t *payload, int len)
     writeFrame(payload, len);
 }
 
-void DeviceLink::SendCommandDirect(const uint8_t *payload, int len) { writeFrame(payload, len); }
+void DeviceLink::SendCommandDirect(const uint8_t *payload, int len)
+{
+    writeFrame(payload, len);
+}
 
 void DeviceLink::writeFrame(const uint8_t *payload, int len)
 {

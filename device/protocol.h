@@ -64,14 +64,14 @@ constexpr uint8_t ImageBlock = 0xAA;
 
 // Reply codes (payload byte 1 of a device-to-host frame).
 namespace reply {
-constexpr uint8_t InputSource = 0x02;     // 01 02 s
-constexpr uint8_t MasterVolume = 0x0D;    // 01 0D lo hi
-constexpr uint8_t SceneName = 0x10;       // 01 10 n name[16]
-constexpr uint8_t Identity = 0x16;        // 01 16 name[16] pw[8]
-constexpr uint8_t ImageBlock = 0xAA;      // 01 AA n data[55]
-constexpr uint8_t SceneBlock = 0x15;      // 15 n k data[55] (no leading 0x01), also the ack of 05 15
-constexpr uint8_t ImageBlockAck = 0x41;   // ack of 05 41
-constexpr uint8_t FirmwareAck = 0xB0;     // ack of 05 B0
+constexpr uint8_t InputSource = 0x02;    // 01 02 s
+constexpr uint8_t MasterVolume = 0x0D;   // 01 0D lo hi
+constexpr uint8_t SceneName = 0x10;      // 01 10 n name[16]
+constexpr uint8_t Identity = 0x16;       // 01 16 name[16] pw[8]
+constexpr uint8_t ImageBlock = 0xAA;     // 01 AA n data[55]
+constexpr uint8_t SceneBlock = 0x15;     // 15 n k data[55] (no leading 0x01), also the ack of 05 15
+constexpr uint8_t ImageBlockAck = 0x41;  // ack of 05 41
+constexpr uint8_t FirmwareAck = 0xB0;    // ack of 05 B0
 }  // namespace reply
 
 constexpr uint16_t kFinalFirmwareFrame = 0xFFFF;
@@ -80,7 +80,7 @@ constexpr int kSceneNameSize = 16;
 constexpr int kIdentityNameSize = 16;  // name field of the identity reply
 constexpr int kPasswordSize = 8;
 constexpr int kSceneCount = 9;
-constexpr int kStoredSceneSize = 1350;    // 25 write blocks of 54 bytes
+constexpr int kStoredSceneSize = 1350;  // 25 write blocks of 54 bytes
 constexpr int kSceneWriteBlock = 54;
 constexpr int kSceneWriteBlocks = 25;
 

@@ -11,11 +11,20 @@
 namespace korv {
 
 namespace {
-const FilterFields &fields(Filter f) { return filterFields(f); }
+const FilterFields &fields(Filter f)
+{
+    return filterFields(f);
+}
 
-QString typeText(uint8_t type) { return tr2(filterTypeName(type)); }
+QString typeText(uint8_t type)
+{
+    return tr2(filterTypeName(type));
+}
 
-QString slopeText(uint8_t slope, bool off) { return off ? tr2("关闭", "OFF") : korv::slopeText(slope); }
+QString slopeText(uint8_t slope, bool off)
+{
+    return off ? tr2("关闭", "OFF") : korv::slopeText(slope);
+}
 }  // namespace
 
 void Veltrano::showFilterPanel(Filter f)
@@ -30,8 +39,8 @@ void Veltrano::showFilterPanel(Filter f)
 
 void Veltrano::refreshFilterCurve(Filter f, int ch)
 {
-    const CrossoverGeometry g = f == Filter::HighPass ? curves_.ComputeHighPassCurve(image_, ch)
-                                                      : curves_.ComputeLowPassCurve(image_, ch);
+    const CrossoverGeometry g =
+        f == Filter::HighPass ? curves_.ComputeHighPassCurve(image_, ch) : curves_.ComputeLowPassCurve(image_, ch);
     (f == Filter::HighPass ? highPassMarker : lowPassMarker)->setGeometry(g.markerRect());
 }
 

@@ -26,9 +26,15 @@ void Veltrano::LinkCopyEqBand(int a, int band)
     }
 }
 
-void Veltrano::LinkCopyHighPass(int a) { linkCopyFilter(Filter::HighPass, a); }
+void Veltrano::LinkCopyHighPass(int a)
+{
+    linkCopyFilter(Filter::HighPass, a);
+}
 
-void Veltrano::LinkCopyLowPass(int a) { linkCopyFilter(Filter::LowPass, a); }
+void Veltrano::LinkCopyLowPass(int a)
+{
+    linkCopyFilter(Filter::LowPass, a);
+}
 
 void Veltrano::linkCopyFilter(Filter f, int a)
 {

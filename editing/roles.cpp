@@ -9,7 +9,10 @@
 
 namespace korv {
 
-void Veltrano::on_BT_CH_NAME_pressed(int ch) { BT_CH_Switch(static_cast<uint8_t>(ch)); }
+void Veltrano::on_BT_CH_NAME_pressed(int ch)
+{
+    BT_CH_Switch(static_cast<uint8_t>(ch));
+}
 
 void Veltrano::CH_Name_Fun(int ch, int code)
 {

@@ -108,9 +108,15 @@ void Veltrano::ShowPhaseState(int c, int state)
     b->setText(state != 0 ? tr2("反相", "180°") : tr2("正相", "0°"));
 }
 
-void Veltrano::ShowMuteState(int c, int state) { ui->channel[c].mute->setStyleSheet(muteLook[c][state != 0]); }
+void Veltrano::ShowMuteState(int c, int state)
+{
+    ui->channel[c].mute->setStyleSheet(muteLook[c][state != 0]);
+}
 
-void Veltrano::ShowSyncState(int c, bool on) { ui->channel[c].sync->setStyleSheet(syncLook[c][on]); }
+void Veltrano::ShowSyncState(int c, bool on)
+{
+    ui->channel[c].sync->setStyleSheet(syncLook[c][on]);
+}
 
 void Veltrano::on_Slider_CHVol_Bar_valueChanged(int ch, int value)
 {

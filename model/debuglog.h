@@ -7,10 +7,11 @@ namespace korv {
 
 // One line on the debug stream: "[ <path> : <line> : <function> <time> ] <value>".
 // The date pattern really is "yyyy-mm-dd": its "mm" is the minute, as the tool always wrote it.
-template <typename T>
-void debugLine(int line, const char *function, const T &value)
+template <typename T> void debugLine(int line, const char *function, const T &value)
 {
-    qDebug() << "[" << "..\\MKV-37(Halverin)\\veltrano" << ":" << line << ":" << function
+    qDebug() << "["
+             << "..\\MKV-37(Halverin)\\veltrano"
+             << ":" << line << ":" << function
              << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-mm-dd hh:mm:ss:zzz")).toUtf8().constData()
              << "]" << value;
 }

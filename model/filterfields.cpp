@@ -6,14 +6,12 @@ namespace korv {
 
 const FilterFields &filterFields(Filter f)
 {
-    static const FilterFields high = {&ParameterImage::hpfType, &ParameterImage::setHpfType,
-                                      &ParameterImage::hpfSlope, &ParameterImage::setHpfSlope,
-                                      &ParameterImage::hpfOff,  &ParameterImage::setHpfOff,
-                                      &ParameterImage::hpfFreq, &ParameterImage::setHpfFreq};
-    static const FilterFields low = {&ParameterImage::lpfType, &ParameterImage::setLpfType,
-                                     &ParameterImage::lpfSlope, &ParameterImage::setLpfSlope,
-                                     &ParameterImage::lpfOff,  &ParameterImage::setLpfOff,
-                                     &ParameterImage::lpfFreq, &ParameterImage::setLpfFreq};
+    static const FilterFields high = {
+        &ParameterImage::hpfType, &ParameterImage::setHpfType, &ParameterImage::hpfSlope, &ParameterImage::setHpfSlope,
+        &ParameterImage::hpfOff,  &ParameterImage::setHpfOff,  &ParameterImage::hpfFreq,  &ParameterImage::setHpfFreq};
+    static const FilterFields low = {
+        &ParameterImage::lpfType, &ParameterImage::setLpfType, &ParameterImage::lpfSlope, &ParameterImage::setLpfSlope,
+        &ParameterImage::lpfOff,  &ParameterImage::setLpfOff,  &ParameterImage::lpfFreq,  &ParameterImage::setLpfFreq};
     return f == Filter::HighPass ? high : low;
 }
 
@@ -28,10 +26,14 @@ void copyFilter(ParameterImage &image, Filter f, int from, int to)
 
 TextPair filterTypeName(uint8_t type)
 {
-    static const std::array<TextPair, 3> names = {{{"巴特沃斯", "Butterworth"}, {"宁克", "Link"}, {"贝塞尔", "Bessel"}}};
+    static const std::array<TextPair, 3> names = {
+        {{"巴特沃斯", "Butterworth"}, {"宁克", "Link"}, {"贝塞尔", "Bessel"}}};
     return type < names.size() ? names[type] : TextPair{"", ""};
 }
 
-QString slopeText(uint8_t slope) { return QStringLiteral("-%1dB/Oct").arg(6 * (slope + 1)); }
+QString slopeText(uint8_t slope)
+{
+    return QStringLiteral("-%1dB/Oct").arg(6 * (slope + 1));
+}
 
 }  // namespace korv

@@ -4,7 +4,10 @@
 
 namespace korv {
 
-ParameterImage::ParameterImage() { resetToDefaults(); }
+ParameterImage::ParameterImage()
+{
+    resetToDefaults();
+}
 
 void ParameterImage::resetToDefaults()
 {

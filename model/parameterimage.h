@@ -12,7 +12,7 @@ constexpr int kBlockSize = 55;
 constexpr int kBlockCount = 24;
 constexpr int kImageSize = kBlockSize * kBlockCount;  // 1320
 constexpr int kMatrixRows = 4;
-constexpr int kRoleCount = 21;                         // role codes 0..20
+constexpr int kRoleCount = 21;  // role codes 0..20
 
 // Offsets of every field of the processor's parameter memory. The layout is
 // the device's own and also the scene-file format: never reorder.
@@ -56,8 +56,8 @@ static_assert(offset::Reserved_1116 + 204 == kImageSize, "the image is 1320 byte
 
 // ISO third-octave centres: the default frequency of each band.
 constexpr std::array<uint16_t, kBands> kDefaultBandFrequency = {
-    20,   25,   32,   40,   50,   63,   80,   100,  125,   160,   200,   250,   315,   400,   500,  630,
-    800,  1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
+    20,  25,   32,   40,   50,   63,   80,   100,  125,  160,  200,  250,   315,   400,   500,  630,
+    800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
 
 // Role codes given to CH1..CH6 by the defaults (front L/R, rear L/R full range, centre, subwoofer).
 constexpr std::array<uint8_t, kChannels> kDefaultRole = {3, 7, 11, 15, 16, 19};

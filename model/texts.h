@@ -20,14 +20,16 @@ inline QString tr2(const char *chinese, const char *english)
     return QString::fromUtf8(Language == 0 ? chinese : english);
 }
 
-template <typename Pair>
-QString tr2(const Pair &pair)
+template <typename Pair> QString tr2(const Pair &pair)
 {
     return tr2(pair.chinese, pair.english);
 }
 
 // Title of every message box.
-inline QString noticeTitle() { return tr2("提示", "Notice"); }
+inline QString noticeTitle()
+{
+    return tr2("提示", "Notice");
+}
 
 // Modal messages to the user. The application shows Qt's message boxes;
 // tests answer through their own implementation.

@@ -6,7 +6,10 @@
 
 namespace korv {
 
-HidTransport::HidTransport() { hid_init(); }
+HidTransport::HidTransport()
+{
+    hid_init();
+}
 
 HidTransport::~HidTransport()
 {

@@ -6,13 +6,16 @@ using namespace korv;
 
 namespace {
 
-QByteArray bytes(const Report &r, int n = kReportSize) { return QByteArray(reinterpret_cast<const char *>(r.data()), n); }
+QByteArray bytes(const Report &r, int n = kReportSize)
+{
+    return QByteArray(reinterpret_cast<const char *>(r.data()), n);
+}
 
 // A device-to-host frame (without report id) for the payload.
 QByteArray replyFrame(const QByteArray &payload, uint8_t seq = 7)
 {
-    const Report r = buildFrame(seq, reinterpret_cast<const uint8_t *>(payload.constData()), payload.size(),
-                                kDeviceToHost);
+    const Report r =
+        buildFrame(seq, reinterpret_cast<const uint8_t *>(payload.constData()), payload.size(), kDeviceToHost);
     return bytes(r).mid(1, payload.size() + 6);
 }
 

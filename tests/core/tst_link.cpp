@@ -190,7 +190,9 @@ void TstLink::nameCheck_data()
     QTest::addColumn<bool>("accepted");
     QTest::newRow("exact") << QByteArray("MKV3.7") << true;
     QTest::newRow("then 0x00") << QByteArray("MKV3.7\0abc", 10) << true;
-    QTest::newRow("then 0xFF") << QByteArray("MKV3.7\xFF" "abc") << true;
+    QTest::newRow("then 0xFF") << QByteArray("MKV3.7\xFF"
+                                             "abc")
+                               << true;
     QTest::newRow("longer") << QByteArray("MKV3.71") << false;
     QTest::newRow("different") << QByteArray("MKV3.8") << false;
     QTest::newRow("shorter") << QByteArray("MKV3.") << false;

@@ -36,10 +36,9 @@ void TstMainWindow::startsIdleOfflineWithChannel1()
     QVERIFY(window.linkTimerRunning());
     QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(ui.TickBar->isHidden());
-    for (QWidget *w : std::initializer_list<QWidget *>{ui.Password_Lable, ui.Edit_Password, ui.label_17, ui.label_18,
-                                                       ui.label_19, ui.label_15, ui.BT_INPUT_HI, ui.BT_INPUT_LOW,
-                                                       ui.BT_INPUT_BT, ui.BT_INPUT_COAX, ui.BT_HPF_FREQ_UP,
-                                                       ui.BT_LPF_FREQ_DOWN})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             ui.Password_Lable, ui.Edit_Password, ui.label_17, ui.label_18, ui.label_19, ui.label_15, ui.BT_INPUT_HI,
+             ui.BT_INPUT_LOW, ui.BT_INPUT_BT, ui.BT_INPUT_COAX, ui.BT_HPF_FREQ_UP, ui.BT_LPF_FREQ_DOWN})
         QVERIFY2(w->isHidden(), qPrintable(w->objectName()));
     QVERIFY(!ui.BT_INPUT_OPT->isHidden());
     QVERIFY(!ui.BT_CONNECT->isEnabled());
@@ -63,24 +62,42 @@ void TstMainWindow::startupTexts_data()
 {
     QTest::addColumn<QString>("objectName");
     QTest::addColumn<QString>("text");
-    QTest::newRow("volume CH1") << "Edit_CHVol_1" << "0.0dB";
-    QTest::newRow("delay CH1") << "Edit_CHDelay_1" << "0cm";
-    QTest::newRow("delay CH6") << "Edit_CHDelay_6" << "0cm";
-    QTest::newRow("band 1 frequency") << "Edit_EQ_Freq_1" << "20";
-    QTest::newRow("band 18 frequency") << "Edit_EQ_Freq_18" << "1000";
-    QTest::newRow("band 31 frequency") << "Edit_EQ_Freq_31" << "20000";
-    QTest::newRow("band 7 Q") << "Edit_EQ_Q_7" << "3.0";
-    QTest::newRow("band 7 gain") << "Edit_EQ_Gain_7" << "0.0";
-    QTest::newRow("band 12 label") << "Edit_Label_12" << "12";
-    QTest::newRow("high-pass frequency") << "Edit_HPF_Freq" << "20";
-    QTest::newRow("low-pass frequency") << "Edit_LPF_Freq" << "20000";
-    QTest::newRow("high-pass type") << "BT_HPF_TYPE" << "巴特沃斯";
-    QTest::newRow("high-pass slope") << "BT_HPF_SLOPE" << "关闭";
-    QTest::newRow("low-pass slope") << "BT_LPF_SLOPE" << "关闭";
-    QTest::newRow("role CH1") << "BT_CH_NAME_1" << "前左全频";
-    QTest::newRow("role CH6") << "BT_CH_NAME_6" << "单通道超低";
-    QTest::newRow("phase") << "BT_Phase_3" << "正相";
-    QTest::newRow("unit") << "BT_Unit" << "cm";
+    QTest::newRow("volume CH1") << "Edit_CHVol_1"
+                                << "0.0dB";
+    QTest::newRow("delay CH1") << "Edit_CHDelay_1"
+                               << "0cm";
+    QTest::newRow("delay CH6") << "Edit_CHDelay_6"
+                               << "0cm";
+    QTest::newRow("band 1 frequency") << "Edit_EQ_Freq_1"
+                                      << "20";
+    QTest::newRow("band 18 frequency") << "Edit_EQ_Freq_18"
+                                       << "1000";
+    QTest::newRow("band 31 frequency") << "Edit_EQ_Freq_31"
+                                       << "20000";
+    QTest::newRow("band 7 Q") << "Edit_EQ_Q_7"
+                              << "3.0";
+    QTest::newRow("band 7 gain") << "Edit_EQ_Gain_7"
+                                 << "0.0";
+    QTest::newRow("band 12 label") << "Edit_Label_12"
+                                   << "12";
+    QTest::newRow("high-pass frequency") << "Edit_HPF_Freq"
+                                         << "20";
+    QTest::newRow("low-pass frequency") << "Edit_LPF_Freq"
+                                        << "20000";
+    QTest::newRow("high-pass type") << "BT_HPF_TYPE"
+                                    << "巴特沃斯";
+    QTest::newRow("high-pass slope") << "BT_HPF_SLOPE"
+                                     << "关闭";
+    QTest::newRow("low-pass slope") << "BT_LPF_SLOPE"
+                                    << "关闭";
+    QTest::newRow("role CH1") << "BT_CH_NAME_1"
+                              << "前左全频";
+    QTest::newRow("role CH6") << "BT_CH_NAME_6"
+                              << "单通道超低";
+    QTest::newRow("phase") << "BT_Phase_3"
+                           << "正相";
+    QTest::newRow("unit") << "BT_Unit"
+                          << "cm";
 }
 
 void TstMainWindow::startupTexts()

@@ -61,6 +61,9 @@ struct WindowFixture {
 };
 
 // Hex helper for expected payloads: hex("05 04 02 4e 02").
-inline QByteArray hex(const char *s) { return QByteArray::fromHex(s); }
+inline QByteArray hex(const char *s)
+{
+    return QByteArray::fromHex(s);
+}
 
 }  // namespace korv::test
