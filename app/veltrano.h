@@ -183,6 +183,7 @@ private:
     void sendEqBand(int ch, int band);
     void showBandIndicator(int band);
     void showBand(int band);
+    void gainSteps(int c, int band);
 
     // Crossover helpers: one implementation for both filters.
     void filterTypeChosen(Filter f, int entry);

@@ -49,17 +49,23 @@ void Veltrano::showBand(int band)
     placeBandMarker(band);
 }
 
+// What follows every change of a band's gain, in this order.
+void Veltrano::gainSteps(int c, int band)
+{
+    LinkCopyEqBand(c, band);
+    refreshEqCurve(c);
+    placeBandMarkerHeight(band);
+    sendEqBand(c, band);
+    showBandIndicator(band);
+}
+
 void Veltrano::on_Slider_EQ_Gain_Bar_valueChanged(int band, int value)
 {
     selection_.currentBand = static_cast<uint8_t>(band);
     const int c = selection_.currentChannel;
     image_.setEqGain(c, band, static_cast<uint16_t>(value));
     ui->band[band].gain->setText(gainText(image_.eqGain(c, band)));
-    LinkCopyEqBand(c, band);
-    refreshEqCurve(c);
-    placeBandMarkerHeight(band);
-    sendEqBand(c, band);
-    showBandIndicator(band);
+    gainSteps(c, band);
 }
 
 // A changed gain goes out twice: once from the slider's handler, once from here.
@@ -75,11 +81,7 @@ void Veltrano::on_Edit_EQ_Gain_returnPressed(int band)
     }
     image_.setEqGain(c, band, *code);
     ui->band[band].gainSlider->setValue(*code);
-    LinkCopyEqBand(c, band);
-    refreshEqCurve(c);
-    placeBandMarkerHeight(band);
-    sendEqBand(c, band);
-    showBandIndicator(band);
+    gainSteps(c, band);
 }
 
 void Veltrano::on_Edit_EQ_Freq_returnPressed(int band)
@@ -133,11 +135,7 @@ void Veltrano::BandOnOffToggle(int band)
     image_.setEqGain(c, band, next);
     ui->band[band].gainSlider->setValue(next);
     ui->band[band].gain->setText(gainText(next));
-    LinkCopyEqBand(c, band);
-    refreshEqCurve(c);
-    placeBandMarkerHeight(band);
-    sendEqBand(c, band);
-    showBandIndicator(band);
+    gainSteps(c, band);
 }
 
 bool Veltrano::indicatorEvent(QObject *watched, QEvent *event)
