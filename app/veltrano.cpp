@@ -65,8 +65,7 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
         b->hide();
     image_.setInputSource(0);
     // At start the low-level input is drawn selected, before any device report.
-    for (QPushButton *b : {ui->BT_INPUT_HI, ui->BT_INPUT_LOW, ui->BT_INPUT_OPT, ui->BT_INPUT_BT, ui->BT_INPUT_COAX})
-        b->setStyleSheet(style::buttonStyle(QStringLiteral("QPushButton"), b->objectName(), b == ui->BT_INPUT_LOW));
+    styleInputButtons(ui->BT_INPUT_LOW);
 
     for (int ch = 0; ch < kChannels; ++ch) {
         ShowPhaseState(ch, 0);
@@ -176,7 +175,11 @@ void Veltrano::showInputSource()
 void Veltrano::showInputButtons()
 {
     const uint8_t source = image_.inputSource() > 2 ? 0 : image_.inputSource();
-    QPushButton *selected = source == 0 ? ui->BT_INPUT_HI : source == 1 ? ui->BT_INPUT_LOW : ui->BT_INPUT_OPT;
+    styleInputButtons(source == 0 ? ui->BT_INPUT_HI : source == 1 ? ui->BT_INPUT_LOW : ui->BT_INPUT_OPT);
+}
+
+void Veltrano::styleInputButtons(QPushButton *selected)
+{
     for (QPushButton *b : {ui->BT_INPUT_HI, ui->BT_INPUT_LOW, ui->BT_INPUT_OPT, ui->BT_INPUT_BT, ui->BT_INPUT_COAX})
         b->setStyleSheet(style::buttonStyle(QStringLiteral("QPushButton"), b->objectName(), b == selected));
 }

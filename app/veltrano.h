@@ -17,6 +17,7 @@
 class QAction;
 class QActionGroup;
 class QMenu;
+class QPushButton;
 class DragPushButton;
 
 namespace korv {
@@ -209,6 +210,7 @@ private:
     bool CheckDelaySync(int c, int delta) const;
     void ApplyDelaySync(int c, int delta);
     void showInputButtons();
+    void styleInputButtons(QPushButton *selected);
     void send(const Payload &payload);
 
     // Off/on style sheets, built once and swapped whole.

@@ -72,13 +72,14 @@ void Veltrano::createMarkers()
     lowPassMarker->setObjectName(QStringLiteral("BT_Mark_LPF"));
     lowPassMarker->setGeometry(1000, 152, 16, 16);
     lowPassMarker->setStyleSheet(style::lowPassMarkerInitialStyle());
-    for (DragPushButton *m : {highPassMarker, lowPassMarker}) {
-        m->installEventFilter(this);
-        // While a crossover marker is held it moves along the frequency axis only.
-        m->setTopHeld([this] { return HighPassDragging || LowPassDragging; });
-    }
+    highPassMarker->installEventFilter(this);
+    lowPassMarker->installEventFilter(this);
+    // While a crossover marker is held, markers move along the frequency axis only.
+    const auto crossoverHeld = [this] { return HighPassDragging || LowPassDragging; };
     for (DragPushButton *m : bandMarker)
-        m->setTopHeld([this] { return HighPassDragging || LowPassDragging; });
+        m->setTopHeld(crossoverHeld);
+    highPassMarker->setTopHeld(crossoverHeld);
+    lowPassMarker->setTopHeld(crossoverHeld);
     HighPassDragging = false;
     LowPassDragging = false;
 }

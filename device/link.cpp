@@ -78,11 +78,11 @@ void DeviceLink::DelayMs(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
 }
 
-bool DeviceLink::mayEnumerate()
+bool DeviceLink::mayEnumerate(bool forced)
 {
     const qint64 now = clock_();
     const bool changed = watch_ && watch_->takeChange();
-    if (enumerations_ > 0 && !changed && now - lastEnumeration_ < kEnumerationFallbackMs)
+    if (!forced && enumerations_ > 0 && !changed && now - lastEnumeration_ < kEnumerationFallbackMs)
         return false;
     lastEnumeration_ = now;
     ++enumerations_;
@@ -91,12 +91,8 @@ bool DeviceLink::mayEnumerate()
 
 void DeviceLink::TryConnect(bool forced)
 {
-    if (!forced && !mayEnumerate())
+    if (!mayEnumerate(forced))
         return;
-    if (forced) {
-        lastEnumeration_ = clock_();
-        ++enumerations_;
-    }
     transport_.close();
     ApplyingImage = false;
     if (!transport_.open(kVendorId, kProductId)) {

@@ -81,7 +81,8 @@ public:
 
 private:
     void writeFrame(const uint8_t *payload, int len);
-    bool mayEnumerate();
+    // Decides, and counts, whether this attempt may enumerate the system's HID devices.
+    bool mayEnumerate(bool forced);
     void reportOnce(const QString &text);
     void handleReply(const std::vector<uint8_t> &payload);
     void onIdentity(const std::vector<uint8_t> &payload);

@@ -11,30 +11,27 @@
 namespace korv {
 
 namespace {
-const FilterFields &fields(Filter f)
-{
-    return filterFields(f);
-}
-
 QString typeText(uint8_t type)
 {
     return tr2(filterTypeName(type));
 }
 
-QString slopeText(uint8_t slope, bool off)
+// The slope button reads "关闭"/"OFF" while its filter is off.
+QString slopeButtonText(uint8_t slope, bool off)
 {
-    return off ? tr2("关闭", "OFF") : korv::slopeText(slope);
+    return off ? tr2("关闭", "OFF") : slopeText(slope);
 }
 }  // namespace
 
 void Veltrano::showFilterPanel(Filter f)
 {
-    const FilterFields &ff = fields(f);
+    const FilterFields &ff = filterFields(f);
     const int c = selection_.currentChannel;
     const bool high = f == Filter::HighPass;
     (high ? ui->Edit_HPF_Freq : ui->Edit_LPF_Freq)->setText(QString::number((image_.*ff.freq)(c)));
     (high ? ui->BT_HPF_TYPE : ui->BT_LPF_TYPE)->setText(typeText((image_.*ff.type)(c)));
-    (high ? ui->BT_HPF_SLOPE : ui->BT_LPF_SLOPE)->setText(slopeText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
+    (high ? ui->BT_HPF_SLOPE : ui->BT_LPF_SLOPE)
+        ->setText(slopeButtonText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
 }
 
 void Veltrano::refreshFilterCurve(Filter f, int ch)
@@ -72,7 +69,7 @@ void Veltrano::linkCopyAndRedrawFilter(Filter f, int c)
 void Veltrano::filterTypeChosen(Filter f, int entry)
 {
     const int c = selection_.currentChannel;
-    const FilterFields &ff = fields(f);
+    const FilterFields &ff = filterFields(f);
     (image_.*ff.setType)(c, static_cast<uint8_t>(entry - 1));
     (f == Filter::HighPass ? ui->BT_HPF_TYPE : ui->BT_LPF_TYPE)->setText(typeText((image_.*ff.type)(c)));
     filterTail(f);
@@ -80,7 +77,7 @@ void Veltrano::filterTypeChosen(Filter f, int entry)
 
 void Veltrano::filterSlopeChosen(Filter f, int entry)
 {
-    const FilterFields &ff = fields(f);
+    const FilterFields &ff = filterFields(f);
     const int c = selection_.currentChannel;
     if (entry == 9) {
         (image_.*ff.setOff)(c, 1);  // off keeps the slope it had
@@ -90,13 +87,13 @@ void Veltrano::filterSlopeChosen(Filter f, int entry)
     }
     // A menu choice touches only its own button; a half-typed frequency stays in its field.
     (f == Filter::HighPass ? ui->BT_HPF_SLOPE : ui->BT_LPF_SLOPE)
-        ->setText(slopeText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
+        ->setText(slopeButtonText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
     filterTail(f);
 }
 
 void Veltrano::filterFrequencyEntered(Filter f)
 {
-    const FilterFields &ff = fields(f);
+    const FilterFields &ff = filterFields(f);
     const int c = selection_.currentChannel;
     QLineEdit *field = f == Filter::HighPass ? ui->Edit_HPF_Freq : ui->Edit_LPF_Freq;
     const std::optional<uint16_t> hz = parseFrequency(field->text());
@@ -110,7 +107,7 @@ void Veltrano::filterFrequencyEntered(Filter f)
 
 void Veltrano::crossoverMarkerMoved(Filter f)
 {
-    const FilterFields &ff = fields(f);
+    const FilterFields &ff = filterFields(f);
     const int c = selection_.currentChannel;
     const DragPushButton *marker = f == Filter::HighPass ? highPassMarker : lowPassMarker;
     const uint16_t hz = static_cast<uint16_t>(XToFrequency(marker->x()));
