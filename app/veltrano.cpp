@@ -8,6 +8,7 @@
 #include <QTimerEvent>
 
 #include "curve/dragpushbutton.h"
+#include "dialogs/messagebox.h"
 #include "forms/mainform.h"
 #include "forms/styles.h"
 #include "model/debuglog.h"
@@ -23,6 +24,7 @@ constexpr int kLinkTickMs = 2;
 
 Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
     : QWidget(parent), ui(std::make_unique<MainForm>()), messages_(messages),
+      qtFiles_(std::make_unique<QtFileDialogSeam>()), files_(qtFiles_.get()),
       link_(transport, image_, scenes_, messages)
 {
     ui->setupUi(this);

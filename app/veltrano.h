@@ -24,6 +24,7 @@ namespace korv {
 
 class MainForm;
 class MessageSeam;
+class FileDialogSeam;
 class Transport;
 class DeviceWatch;
 struct Payload;
@@ -44,6 +45,10 @@ public:
     Selection &selection() { return selection_; }
     SceneTable &scenes() { return scenes_; }
     void setDeviceWatch(DeviceWatch *watch) { link_.setDeviceWatch(watch); }
+    // File dialogs (scene and firmware files); Qt's own unless tests set theirs.
+    void setFileDialogs(FileDialogSeam &files) { files_ = &files; }
+    FileDialogSeam &fileDialogs() { return *files_; }
+    MessageSeam &messages() { return messages_; }
     // Tests drive the link tick by hand.
     void setLinkTimerEnabled(bool enabled);
     bool linkTimerRunning() const { return linkTimerId_ != 0; }
@@ -225,6 +230,8 @@ private:
     Selection selection_;
     ResponseCurves curves_;
     MessageSeam &messages_;
+    std::unique_ptr<FileDialogSeam> qtFiles_;
+    FileDialogSeam *files_ = nullptr;
     DeviceLink link_;
     int linkTimerId_ = 0;
     QPoint dragOffset_;

@@ -10,6 +10,7 @@ WindowFixture::WindowFixture()
     Language = 0;
     window = std::make_unique<Veltrano>(device, seam);
     window->setLinkTimerEnabled(false);
+    window->setFileDialogs(files);
 }
 
 WindowFixture::~WindowFixture() = default;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/veltrano.h"
+#include "dialogs/messagebox.h"
 #include "forms/mainform.h"
 #include "model/texts.h"
 #include "sim/simulatedprocessor.h"
@@ -33,11 +34,38 @@ struct AnsweringSeam : MessageSeam {
     }
 };
 
+// Answers file dialogs in place of the user: each dialog takes the next queued
+// path (an empty one is a cancelled dialog) and records its caption and filter.
+struct AnsweringFiles : FileDialogSeam {
+    std::deque<QString> paths;
+    QStringList captions;
+    QStringList filters;
+    QString openFileName(QWidget *, const QString &caption, const QString &filter) override
+    {
+        return next(caption, filter);
+    }
+    QString saveFileName(QWidget *, const QString &caption, const QString &filter) override
+    {
+        return next(caption, filter);
+    }
+    QString next(const QString &caption, const QString &filter)
+    {
+        captions << caption;
+        filters << filter;
+        if (paths.empty())
+            return {};
+        const QString path = paths.front();
+        paths.pop_front();
+        return path;
+    }
+};
+
 // The real window with the simulated processor attached. The link timer is
 // off: tests drive the tick by hand so every frame is accounted for.
 struct WindowFixture {
     SimulatedProcessor device;
     AnsweringSeam seam;
+    AnsweringFiles files;
     std::unique_ptr<Veltrano> window;
 
     WindowFixture();
