@@ -16,6 +16,8 @@ namespace {
 constexpr uint16_t kIdleAfterCommand = 400;  // ticks from the last command to the first keep-alive
 constexpr uint16_t kIdleRepeat = 200;        // ticks between keep-alives
 constexpr qint64 kEnumerationFallbackMs = 1000;
+// Unanswered requests for one image block before the read-back gives up and the link counts as lost.
+constexpr int kBlockRequestLimit = 50;
 
 qint64 monotonicMs()
 {
@@ -33,6 +35,9 @@ DeviceLink::DeviceLink(Transport &transport, ParameterImage &image, SceneTable &
 
 void DeviceLink::SendCommand(const uint8_t *payload, int len)
 {
+    // A builder given an index outside the image returns an empty payload: that is no command.
+    if (len < 1)
+        return;
     IdleCountdown = kIdleAfterCommand;
     if (ApplyingImage)
         return;
@@ -43,6 +48,8 @@ void DeviceLink::SendCommand(const uint8_t *payload, int len)
 
 void DeviceLink::SendCommandDirect(const uint8_t *payload, int len)
 {
+    if (len < 1)
+        return;
     writeFrame(payload, len);
 }
 
@@ -54,6 +61,13 @@ void DeviceLink::writeFrame(const uint8_t *payload, int len)
     if (transport_.write(frame.data()) < 0) {
         Online = false;
         LinkLost = true;
+        // A device that opens but refuses the identity request would otherwise be
+        // reported again on every attempt, once a second, for as long as it stays.
+        if (connecting_) {
+            if (attemptReported_)
+                return;
+            attemptReported_ = true;
+        }
         reportOnce(tr2("机器通讯异常！", "Connect error！"));
     }
 }
@@ -96,7 +110,7 @@ void DeviceLink::TryConnect(bool forced)
     transport_.close();
     ApplyingImage = false;
     if (!transport_.open(kVendorId, kProductId)) {
-        mismatchReported_ = false;  // the device is gone: a new one may be reported again
+        attemptReported_ = false;  // the device is gone: a new one may be reported again
         if (Online) {
             // A forced reconnection found no device: without this the link
             // would stay "online" with nothing to talk to.
@@ -106,7 +120,9 @@ void DeviceLink::TryConnect(bool forced)
         return;
     }
     const uint8_t identity[] = {kClassRequest, req::Identity};
+    connecting_ = true;
     SendCommand(identity, sizeof identity);
+    connecting_ = false;
     if (ReadReply() < 1) {
         DelayMs(10);
         ReadReply();
@@ -133,7 +149,10 @@ void DeviceLink::LinkTick()
                 AwaitingReply = true;
             } else if (ReadReply() < 1) {
                 AwaitingReply = false;  // the same block is asked for again
+                if (++blockRequests_ >= kBlockRequestLimit)
+                    giveUpReadBack();
             } else {
+                blockRequests_ = 0;
                 ++ImageBlockIndex;
                 if (ImageBlockIndex <= 23) {
                     AwaitingReply = false;
@@ -240,14 +259,18 @@ void DeviceLink::onSceneName(const std::vector<uint8_t> &payload)
 
 void DeviceLink::onIdentity(const std::vector<uint8_t> &payload)
 {
+    constexpr size_t kNameAt = 2;
+    constexpr size_t kPasswordAt = kNameAt + kIdentityNameSize;
+    // Like every other reply, a short one is refused: its password would be made up.
+    if (payload.size() < kPasswordAt + kPasswordSize)
+        return;
     QByteArray name;
-    for (size_t i = 2; i < 18 && i < payload.size(); ++i) {
+    for (size_t i = kNameAt; i < kPasswordAt; ++i) {
         if (payload[i] == 0x00 || payload[i] == 0xFF)
             break;
         name.append(static_cast<char>(payload[i]));
     }
-    for (size_t i = 0; i < Device_Password.size(); ++i)
-        Device_Password[i] = 18 + i < payload.size() ? payload[18 + i] : 0;
+    image_.setDevicePassword(payload.data() + kPasswordAt);
 
     if (QString::fromLatin1(name) == QLatin1String(kDeviceName)) {
         Online = true;
@@ -255,16 +278,20 @@ void DeviceLink::onIdentity(const std::vector<uint8_t> &payload)
         AwaitingReply = false;
         ImageBlockIndex = 0;
         ConnectState = 1;
-        mismatchReported_ = false;
+        blockRequests_ = 0;
+        attemptReported_ = false;
         if (view_)
             view_->showTickBar(1);
         return;
     }
+    // A forced reconnection that finds another device loses a link that was online.
+    if (Online)
+        LinkLost = true;
     Online = false;
     ConnectState = 0;
     // One message for a wrongly named device, not one per tick while it stays plugged in.
-    if (!mismatchReported_) {
-        mismatchReported_ = true;
+    if (!attemptReported_) {
+        attemptReported_ = true;
         reportOnce(tr2("设备名称不匹配！", "Connect error！"));
     }
 }
@@ -290,6 +317,20 @@ void DeviceLink::onImageBlock(const std::vector<uint8_t> &payload)
     ReadingSceneNames = true;
     SceneNameIndex = 1;
     AwaitingReply = false;
+}
+
+void DeviceLink::giveUpReadBack()
+{
+    // A device that names itself but never sends a block would hold every edit back
+    // for ever. Counted as lost, silently: the offline ticks reconnect and read again.
+    Online = false;
+    LinkLost = true;
+    ReadingImage = false;
+    AwaitingReply = false;
+    ConnectState = 0;
+    blockRequests_ = 0;
+    if (view_)
+        view_->hideTickBar();
 }
 
 void DeviceLink::reportOnce(const QString &text)

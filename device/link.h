@@ -63,7 +63,6 @@ public:
     // Opens that were attempted (each one enumerates the system's HID devices).
     int enumerations() const { return enumerations_; }
     uint8_t txSeq() const { return TxSeq; }
-    const std::array<uint8_t, kPasswordSize> &devicePassword() const { return Device_Password; }
     Transport &transport() { return transport_; }
 
     bool Online = false;
@@ -84,6 +83,7 @@ private:
     // Decides, and counts, whether this attempt may enumerate the system's HID devices.
     bool mayEnumerate(bool forced);
     void reportOnce(const QString &text);
+    void giveUpReadBack();
     void handleReply(const std::vector<uint8_t> &payload);
     void onIdentity(const std::vector<uint8_t> &payload);
     void onImageBlock(const std::vector<uint8_t> &payload);
@@ -98,11 +98,12 @@ private:
     std::function<qint64()> clock_;
 
     uint8_t TxSeq = 0;
-    std::array<uint8_t, kPasswordSize> Device_Password{};
     int enumerations_ = 0;
     qint64 lastEnumeration_ = 0;
-    bool messageOpen_ = false;       // a link message box is on screen
-    bool mismatchReported_ = false;  // the wrong-name message was shown for the device present now
+    bool messageOpen_ = false;      // a link message box is on screen
+    bool connecting_ = false;       // the identity request of a connection attempt is being written
+    bool attemptReported_ = false;  // a failed attempt was reported for the device present now
+    int blockRequests_ = 0;         // unanswered requests for the current image block
 };
 
 }  // namespace korv

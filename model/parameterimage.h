@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <QtGlobal>
+
 namespace korv {
 
 constexpr int kChannels = 6;
@@ -87,17 +89,17 @@ public:
     uint16_t totalVol() const { return u16(offset::Total_Vol); }
     void setTotalVol(uint16_t v) { setU16(offset::Total_Vol, v); }
 
-    uint8_t chName(int ch) const { return u8(offset::CH_Name + ch); }
+    uint8_t chName(int ch) const { return u8(offset::CH_Name + channel(ch)); }
     void setChName(int ch, uint8_t v) { setU8(offset::CH_Name + ch, v); }
-    uint16_t chVol(int ch) const { return u16(offset::CH_Vol + 2 * ch); }
+    uint16_t chVol(int ch) const { return u16(offset::CH_Vol + 2 * channel(ch)); }
     void setChVol(int ch, uint16_t v) { setU16(offset::CH_Vol + 2 * ch, v); }
-    uint8_t chMute(int ch) const { return u8(offset::CH_Mute + ch); }
+    uint8_t chMute(int ch) const { return u8(offset::CH_Mute + channel(ch)); }
     void setChMute(int ch, uint8_t v) { setU8(offset::CH_Mute + ch, v); }
-    uint16_t chDelay(int ch) const { return u16(offset::CH_Delay + 2 * ch); }
+    uint16_t chDelay(int ch) const { return u16(offset::CH_Delay + 2 * channel(ch)); }
     void setChDelay(int ch, uint16_t v) { setU16(offset::CH_Delay + 2 * ch, v); }
-    uint8_t chPhase(int ch) const { return u8(offset::CH_Phase + ch); }
+    uint8_t chPhase(int ch) const { return u8(offset::CH_Phase + channel(ch)); }
     void setChPhase(int ch, uint8_t v) { setU8(offset::CH_Phase + ch, v); }
-    uint8_t eqBypass(int ch) const { return u8(offset::EQ_Bypass + ch); }
+    uint8_t eqBypass(int ch) const { return u8(offset::EQ_Bypass + channel(ch)); }
     void setEqBypass(int ch, uint8_t v) { setU8(offset::EQ_Bypass + ch, v); }
 
     uint16_t eqFreq(int ch, int band) const { return u16(offset::EQ_Freq + 2 * bandIndex(ch, band)); }
@@ -107,22 +109,22 @@ public:
     uint8_t eqQ(int ch, int band) const { return u8(offset::EQ_Q + bandIndex(ch, band)); }
     void setEqQ(int ch, int band, uint8_t v) { setU8(offset::EQ_Q + bandIndex(ch, band), v); }
 
-    uint16_t hpfFreq(int ch) const { return u16(offset::HPF_Freq + 2 * ch); }
+    uint16_t hpfFreq(int ch) const { return u16(offset::HPF_Freq + 2 * channel(ch)); }
     void setHpfFreq(int ch, uint16_t v) { setU16(offset::HPF_Freq + 2 * ch, v); }
-    uint8_t hpfSlope(int ch) const { return u8(offset::HPF_Slope + ch); }
+    uint8_t hpfSlope(int ch) const { return u8(offset::HPF_Slope + channel(ch)); }
     void setHpfSlope(int ch, uint8_t v) { setU8(offset::HPF_Slope + ch, v); }
-    uint8_t hpfOff(int ch) const { return u8(offset::HPF_Off + ch); }
+    uint8_t hpfOff(int ch) const { return u8(offset::HPF_Off + channel(ch)); }
     void setHpfOff(int ch, uint8_t v) { setU8(offset::HPF_Off + ch, v); }
-    uint8_t hpfType(int ch) const { return u8(offset::HPF_Type + ch); }
+    uint8_t hpfType(int ch) const { return u8(offset::HPF_Type + channel(ch)); }
     void setHpfType(int ch, uint8_t v) { setU8(offset::HPF_Type + ch, v); }
 
-    uint16_t lpfFreq(int ch) const { return u16(offset::LPF_Freq + 2 * ch); }
+    uint16_t lpfFreq(int ch) const { return u16(offset::LPF_Freq + 2 * channel(ch)); }
     void setLpfFreq(int ch, uint16_t v) { setU16(offset::LPF_Freq + 2 * ch, v); }
-    uint8_t lpfSlope(int ch) const { return u8(offset::LPF_Slope + ch); }
+    uint8_t lpfSlope(int ch) const { return u8(offset::LPF_Slope + channel(ch)); }
     void setLpfSlope(int ch, uint8_t v) { setU8(offset::LPF_Slope + ch, v); }
-    uint8_t lpfOff(int ch) const { return u8(offset::LPF_Off + ch); }
+    uint8_t lpfOff(int ch) const { return u8(offset::LPF_Off + channel(ch)); }
     void setLpfOff(int ch, uint8_t v) { setU8(offset::LPF_Off + ch, v); }
-    uint8_t lpfType(int ch) const { return u8(offset::LPF_Type + ch); }
+    uint8_t lpfType(int ch) const { return u8(offset::LPF_Type + channel(ch)); }
     void setLpfType(int ch, uint8_t v) { setU8(offset::LPF_Type + ch, v); }
 
     uint8_t noiseGateLevel() const { return u8(offset::NoiseGate_Level); }
@@ -130,7 +132,7 @@ public:
     uint8_t noiseGateEn() const { return u8(offset::NoiseGate_En); }
     void setNoiseGateEn(uint8_t v) { setU8(offset::NoiseGate_En, v); }
 
-    uint8_t matrix(int row, int ch) const { return u8(offset::Matrix + row * kChannels + ch); }
+    uint8_t matrix(int row, int ch) const { return u8(offset::Matrix + matrixIndex(row, ch)); }
     void setMatrix(int row, int ch, uint8_t v) { setU8(offset::Matrix + row * kChannels + ch, v); }
 
     void setDevicePassword(const uint8_t *pw8);
@@ -139,7 +141,22 @@ public:
     bool operator!=(const ParameterImage &o) const { return bytes_ != o.bytes_; }
 
 private:
-    static int bandIndex(int ch, int band) { return ch * kBands + band; }
+    // An index outside the image would silently read or overwrite a neighbouring field.
+    static int channel(int ch)
+    {
+        Q_ASSERT_X(ch >= 0 && ch < kChannels, "ParameterImage", "channel index out of range");
+        return ch;
+    }
+    static int bandIndex(int ch, int band)
+    {
+        Q_ASSERT_X(band >= 0 && band < kBands, "ParameterImage", "band index out of range");
+        return channel(ch) * kBands + band;
+    }
+    static int matrixIndex(int row, int ch)
+    {
+        Q_ASSERT_X(row >= 0 && row < kMatrixRows, "ParameterImage", "matrix row out of range");
+        return row * kChannels + channel(ch);
+    }
     uint8_t u8(int at) const { return bytes_[static_cast<size_t>(at)]; }
     void setU8(int at, uint8_t v) { bytes_[static_cast<size_t>(at)] = v; }
     uint16_t u16(int at) const

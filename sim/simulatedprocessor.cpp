@@ -97,7 +97,7 @@ bool SimulatedProcessor::isOpen() const
 
 int SimulatedProcessor::write(const uint8_t *report65)
 {
-    if (!open_ || stale_ || !isPresent())
+    if (!open_ || stale_ || !isPresent() || refuseWrites_)
         return -1;
     Report r;
     std::copy_n(report65, kReportSize, r.begin());
@@ -226,6 +226,13 @@ bool SimulatedProcessor::injectReplies(const QByteArrayList &payloads)
     }
     injected_.push_back(r);
     return true;
+}
+
+void SimulatedProcessor::injectRawReport(const QByteArray &bytes)
+{
+    Report r{};
+    std::copy_n(bytes.constData(), std::min<int>(bytes.size(), kReportSize), r.begin());
+    injected_.push_back(r);
 }
 
 void SimulatedProcessor::receive(const Report &r)

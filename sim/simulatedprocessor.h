@@ -80,11 +80,15 @@ public:
     // Faults for tests.
     void unplugAfter(int frames);
     void leaveUnanswered(int requests) { unanswered_ = requests; }
+    // The device opens but every write to it fails.
+    void refuseWrites(bool refuse) { refuseWrites_ = refuse; }
     void corruptReplies(int replies, ReplyFault fault);
     // Queues a device-to-host frame ahead of any regular reply.
     void injectReply(const QByteArray &payload);
     // Queues one report holding these frames back to back; false when they do not fit in it.
     bool injectReplies(const QByteArrayList &payloads);
+    // Queues one feature report of arbitrary bytes (cut or zero-padded to 65).
+    void injectRawReport(const QByteArray &bytes);
 
 private:
     using Handler = bool (SimulatedProcessor::*)(const uint8_t *payload);
@@ -162,6 +166,7 @@ private:
 
     int unplugCountdown_ = -1;
     int unanswered_ = 0;
+    bool refuseWrites_ = false;
     int corruptions_ = 0;
     ReplyFault fault_ = ReplyFault::BadChecksum;
 };

@@ -82,6 +82,13 @@ private slots:
     void noEnumerationWhileOnline();
     void forcedReconnectWithoutDeviceGoesOffline();
 
+    void shortIdentityIsRefused_data();
+    void shortIdentityIsRefused();
+    void refusedWritesAreReportedOncePerDevice();
+    void forcedReconnectToWrongNameShowsOffline();
+    void emptyPayloadSendsNothing();
+    void unansweredBlockEndsTheLinkAndReadsAgain();
+
 private:
     void tick(int n = 1)
     {
@@ -210,7 +217,9 @@ void TstLink::nameCheck()
     QCOMPARE(link->ConnectState, uint8_t(accepted ? 1 : 0));
     QCOMPARE(view.tickBar, accepted ? 1 : -1);
     QCOMPARE(seam.notices, accepted ? QStringList() : QStringList{QStringLiteral("设备名称不匹配！")});
-    QCOMPARE(link->devicePassword()[0], uint8_t('1'));
+    // The identity reply's password lands in the image, where the rest of the program reads it.
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(image.data() + offset::Device_Password), kPasswordSize),
+             QByteArray(SimulatedProcessor::kDefaultPassword));
 }
 
 void TstLink::readBackTakes48TicksAndNames18()
@@ -464,6 +473,116 @@ void TstLink::forcedReconnectWithoutDeviceGoesOffline()
     QVERIFY(!link->Online);
     QCOMPARE(view.labels.last(), false);
     QVERIFY(seam.notices.isEmpty());
+}
+
+void TstLink::shortIdentityIsRefused_data()
+{
+    QTest::addColumn<int>("passwordBytes");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("name only") << 0 << false;
+    QTest::newRow("one password byte short") << 7 << false;
+    QTest::newRow("complete") << 8 << true;
+    QTest::newRow("longer") << 12 << true;
+}
+
+void TstLink::shortIdentityIsRefused()
+{
+    QFETCH(int, passwordBytes);
+    QFETCH(bool, accepted);
+    image.data()[offset::Device_Password] = 0x55;
+    QVERIFY(dev->open(kVendorId, kProductId));
+    dev->injectReply(QByteArray::fromHex("0116") + QByteArray("MKV3.7").leftJustified(kIdentityNameSize, '\0') +
+                     QByteArray("87654321abcd").left(passwordBytes));
+    link->ReadReply();
+    link->ParseReply();
+    QCOMPARE(link->Online, accepted);
+    QCOMPARE(link->ConnectState, uint8_t(accepted ? 1 : 0));
+    QCOMPARE(image.data()[offset::Device_Password], uint8_t(accepted ? '8' : 0x55));
+    QVERIFY(seam.notices.isEmpty());
+}
+
+void TstLink::refusedWritesAreReportedOncePerDevice()
+{
+    dev->refuseWrites(true);
+    for (int i = 0; i < 7000; ++i) {  // fourteen seconds of 2 ms ticks
+        now += 2;
+        tick();
+    }
+    QVERIFY(link->enumerations() >= 14);
+    QCOMPARE(seam.notices, QStringList{QStringLiteral("机器通讯异常！")});
+    QVERIFY(!link->Online);
+    QVERIFY(!view.labels.contains(true));
+
+    // Unplugged and plugged again, the device is reported afresh; once it writes, it connects.
+    dev->setPresent(false);
+    now += 1000;
+    tick();
+    dev->setPresent(true);
+    watch.pending = true;
+    tick();
+    QCOMPARE(seam.notices.size(), 2);
+    dev->refuseWrites(false);
+    now += 1000;
+    tick(1 + 48);
+    QCOMPARE(link->ConnectState, uint8_t(2));
+    QCOMPARE(seam.notices.size(), 2);
+}
+
+void TstLink::forcedReconnectToWrongNameShowsOffline()
+{
+    connectFully();
+    QCOMPARE(view.labels.last(), true);
+    dev->setName("MKV9.9");
+    link->ReconnectCountdown = 1;
+    tick();
+    QVERIFY(!link->Online);
+    QCOMPARE(seam.notices, QStringList{QStringLiteral("设备名称不匹配！")});
+    tick();
+    QCOMPARE(view.labels.last(), false);
+}
+
+void TstLink::emptyPayloadSendsNothing()
+{
+    connectFully();
+    dev->clearReceived();
+    const uint8_t seq = link->txSeq();
+    link->IdleCountdown = 7;
+    const uint8_t nothing[1] = {};
+    link->SendCommand(nothing, 0);
+    link->SendCommandDirect(nothing, 0);
+    QVERIFY(dev->receivedFrames().empty());
+    QCOMPARE(link->txSeq(), seq);
+    QCOMPARE(link->IdleCountdown, uint16_t(7));
+}
+
+void TstLink::unansweredBlockEndsTheLinkAndReadsAgain()
+{
+    tick();
+    QVERIFY(link->Online);
+    tick(2 * 5);  // blocks 0..4 arrive
+    dev->leaveUnanswered(1000000);
+    tick(2 * 49);
+    QVERIFY(link->Online);
+    QVERIFY(link->ReadingImage);
+    tick(2);  // the fiftieth unanswered request for block 5
+    QVERIFY(!link->Online);
+    QVERIFY(!link->ReadingImage);
+    QCOMPARE(sent().count(QByteArray::fromHex("06aa05")), 50);
+    QCOMPARE(view.tickBar, -1);
+    tick();
+    QCOMPARE(view.labels, QList<bool>{false});
+    QVERIFY(seam.notices.isEmpty());
+
+    // Answering again, the device is found on the next look and read from block 0.
+    dev->leaveUnanswered(0);
+    for (int i = 0; i < 1000 && link->ConnectState != 2; ++i) {
+        now += 2;
+        tick();
+    }
+    QCOMPARE(link->ConnectState, uint8_t(2));
+    QCOMPARE(view.labels.last(), true);
+    QVERIFY(image == dev->image());
+    QCOMPARE(sent().count(QByteArray::fromHex("06aa00")), 2);
 }
 
 QTEST_GUILESS_MAIN(TstLink)
