@@ -81,6 +81,7 @@ void Veltrano::buildMenus()
     sceneMenu = darkMenu(this);
     for (size_t i = 0; i < sceneEntry.size(); ++i)
         sceneEntry[i] = sceneMenu->addAction(QString::fromUtf8(kSceneMenuText[i].chinese));
+    connect(sceneEntry[0], &QAction::triggered, this, &Veltrano::Sence_Sub1_Fun);
     ui->BT_SENCE->setMenu(sceneMenu);
 }
 

@@ -9,10 +9,12 @@
 
 #include "curve/core/responsemath.h"
 #include "device/link.h"
+#include "dialogs/opendialog.h"
 #include "model/filterfields.h"
 #include "model/parameterimage.h"
 #include "model/selection.h"
 #include "model/values.h"
+#include "scenes/sencemanage.h"
 
 class QAction;
 class QActionGroup;
@@ -107,6 +109,10 @@ public:
     void Update_Channel_Name();
     void Channel_Display();
     void MarkUsedRoles();
+
+    // Scene menu: the scene manager, open at most once.
+    void Sence_Sub1_Fun();
+    SenceManage *sceneManager() const { return sceneManager_.get(); }
 
     // Left/right link copies to partner channels.
     void LinkCopyEqBand(int a, int band);
@@ -236,6 +242,7 @@ private:
     int linkTimerId_ = 0;
     QPoint dragOffset_;
     bool dragFromStrip_ = false;
+    OpenDialog<SenceManage> sceneManager_;  // last, so an open dialog goes before what it uses
 };
 
 }  // namespace korv

@@ -1,0 +1,146 @@
+#include "scenes/sencemanage.h"
+
+#include "device/link.h"
+#include "model/payloads.h"
+#include "model/selection.h"
+#include "model/texts.h"
+#include "scenes/core/scenename.h"
+#include "scenes/sencemanagetexts.h"
+
+namespace korv {
+
+using namespace sencetext;
+
+namespace {
+
+// Ticks from a recall to the reconnection that reads the recalled scene back.
+constexpr uint16_t kRecallReconnectTicks = 100;
+
+}  // namespace
+
+SenceManage::SenceManage(SceneTable &scenes, DeviceLink &link, MessageSeam &messages, QWidget *parent)
+    : QDialog(parent), scenes_(scenes), link_(link), messages_(messages)
+{
+    ui.setupUi(this);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+
+    ui.label->setText(tr2(kCaption));
+    ui.BT_SAVE->setText(tr2(kSave));
+    ui.BT_CALL->setText(tr2(kCall));
+    ui.BT_DEL->setText(tr2(kDelete));
+    ui.BT_EXIT->setText(tr2(kExit));
+    // The column headings exist in English only; the Chinese background carries none.
+    for (QPushButton *heading : ui.heading)
+        heading->setVisible(Language != 0);
+
+    for (int i = 0; i < SenceManageForm::kRows; ++i)
+        ui.name[i]->setText(sceneNameText(scenes_.names[static_cast<size_t>(i)]));
+    showMarks(false);
+
+    for (int i = 0; i < SenceManageForm::kRows; ++i)
+        connect(ui.check[i], &QCheckBox::clicked, this, [this, i] { on_Check_S_clicked(i); });
+    connect(ui.BT_SAVE, &QPushButton::clicked, this, &SenceManage::on_BT_SAVE_clicked);
+    connect(ui.BT_CALL, &QPushButton::clicked, this, &SenceManage::on_BT_CALL_clicked);
+    connect(ui.BT_DEL, &QPushButton::clicked, this, &SenceManage::on_BT_DEL_clicked);
+    connect(ui.BT_EXIT, &QPushButton::clicked, this, &SenceManage::on_BT_EXIT_clicked);
+    connect(ui.BT_CLOSE, &QPushButton::clicked, this, &SenceManage::on_BT_CLOSE_clicked);
+}
+
+void SenceManage::on_Check_S_clicked(int index)
+{
+    if (!ui.check[index]->isChecked())
+        return;
+    for (int i = 0; i < SenceManageForm::kRows; ++i) {
+        if (i != index)
+            ui.check[i]->setChecked(false);
+    }
+}
+
+int SenceManage::selectedScene()
+{
+    for (int i = 0; i < SenceManageForm::kRows; ++i) {
+        if (ui.check[i]->isChecked())
+            return i;
+    }
+    messages_.notice(tr2(kSelectScene));
+    return -1;
+}
+
+bool SenceManage::processorReady()
+{
+    // While the image is read back the link drops set commands, so they would
+    // be lost as surely as while offline.
+    if (link_.Online && !link_.ReadingImage)
+        return true;
+    messages_.notice(tr2(kConnectFirst));
+    return false;
+}
+
+void SenceManage::showMarks(bool onlyStored)
+{
+    for (int i = 0; i < SenceManageForm::kRows; ++i) {
+        const bool stored = scenes_.valid[static_cast<size_t>(i)];
+        if (stored || !onlyStored)
+            ui.mark[i]->setText(tr2(stored ? kStored : kEmpty));
+    }
+}
+
+void SenceManage::on_BT_SAVE_clicked()
+{
+    const int i = selectedScene();
+    if (i < 0)
+        return;
+    const QString name = ui.name[i]->text();
+    if (!sceneNameAccepted(name)) {
+        messages_.notice(tr2(kNameFormat));
+        return;
+    }
+    if (!processorReady())
+        return;
+    SceneTable::Name &slot = scenes_.names[static_cast<size_t>(i)];
+    storeSceneName(slot, name);
+    scenes_.valid[static_cast<size_t>(i)] = true;
+    const Payload save = payload::sceneSave(i + 1, slot.data());
+    link_.SendCommand(save.data(), save.len);
+    messages_.notice(tr2(kSaved));
+    showMarks(true);
+}
+
+void SenceManage::on_BT_CALL_clicked()
+{
+    const int i = selectedScene();
+    if (i < 0)
+        return;
+    if (!scenes_.valid[static_cast<size_t>(i)]) {
+        messages_.notice(tr2(kNotStored));
+        return;
+    }
+    if (!processorReady())
+        return;
+    messages_.notice(tr2(kRecalled));
+    // The box is modal but the link keeps ticking inside it: the processor may be gone now.
+    if (!processorReady())
+        return;
+    const Payload recall = payload::sceneRecall(i + 1);
+    link_.SendCommand(recall.data(), recall.len);
+    link_.ReconnectCountdown = kRecallReconnectTicks;
+}
+
+void SenceManage::on_BT_DEL_clicked()
+{
+    const int i = selectedScene();
+    if (i < 0)
+        return;
+    if (!scenes_.valid[static_cast<size_t>(i)]) {
+        messages_.notice(tr2(kNotStored));
+        return;
+    }
+    if (!processorReady() || !messages_.question(tr2(kConfirmDelete)) || !processorReady())
+        return;
+    scenes_.valid[static_cast<size_t>(i)] = false;
+    const Payload erase = payload::sceneDelete(i + 1);
+    link_.SendCommand(erase.data(), erase.len);
+    showMarks(false);
+}
+
+}  // namespace korv
