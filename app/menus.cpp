@@ -22,6 +22,10 @@ const std::array<TextPair, 5> kSceneMenuText = {{{"机器场景管理", "Sence m
                                                  {"加载电脑的单个场景", "Load single sence"},
                                                  {"保存所有场景到电脑", "Save all sence"},
                                                  {"加载电脑的全部场景", "Load all sence"}}};
+const TextPair kNoiseGateTitle = {"噪声门", "Noise Gate"};
+const TextPair kAboutText = {"关于本机", "About"};
+const TextPair kResetText = {"系统复位", "System Reset"};
+const TextPair kUpgradeText = {"机器固件升级", "Machine Upgrade"};
 
 QMenu *darkMenu(QWidget *parent, const QString &style = kMenuStyle)
 {
@@ -104,7 +108,7 @@ void Veltrano::buildFilterMenus()
         }
         t.menus.slope = darkMenu(this);
         for (int i = 0; i < 9; ++i) {
-            const QString text = i < 8 ? slopeText(static_cast<uint8_t>(i)) : tr2("关闭", "OFF");
+            const QString text = i < 8 ? slopeText(static_cast<uint8_t>(i)) : tr2(kFilterOffText);
             t.menus.slopeEntry[i] = t.menus.slope->addAction(text);
             connect(t.menus.slopeEntry[i], &QAction::triggered, this,
                     [this, filter, i] { filterSlopeChosen(filter, i + 1); });
@@ -119,6 +123,25 @@ void Veltrano::buildFilterMenus()
     connect(msEntry, &QAction::triggered, this, &Veltrano::ms_Fun);
     connect(cmEntry, &QAction::triggered, this, &Veltrano::cm_Fun);
     ui->BT_Unit->setMenu(unitMenu);
+}
+
+// The option, scene and filter menus in the current language; "中文", "English",
+// the password entry, the slopes and the delay units read the same in both.
+void Veltrano::relabelMenus()
+{
+    noiseGateMenu->setTitle(tr2(kNoiseGateTitle));
+    for (size_t i = 0; i < noiseGateEntry.size(); ++i)
+        noiseGateEntry[i]->setText(tr2(kNoiseGateText[i]));
+    aboutEntry->setText(tr2(kAboutText));
+    resetEntry->setText(tr2(kResetText));
+    upgradeEntry->setText(tr2(kUpgradeText));
+    for (size_t i = 0; i < sceneEntry.size(); ++i)
+        sceneEntry[i]->setText(tr2(kSceneMenuText[i]));
+    for (FilterMenus *menus : {&highPassMenus, &lowPassMenus}) {
+        for (size_t i = 0; i < menus->typeEntry.size(); ++i)
+            menus->typeEntry[i]->setText(tr2(filterTypeName(static_cast<uint8_t>(i))));
+        menus->slopeEntry.back()->setText(tr2(kFilterOffText));
+    }
 }
 
 }  // namespace korv

@@ -36,6 +36,7 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
 
     buildRoleMenus();
     buildMenus();
+    connectOptionMenu();
     createMarkers();
     ui->TickBar->hide();
     linkTimerId_ = startTimer(kLinkTickMs, Qt::CoarseTimer);

@@ -12,6 +12,7 @@
 #include "dialogs/opendialog.h"
 #include "model/filterfields.h"
 #include "model/parameterimage.h"
+#include "model/password.h"
 #include "model/selection.h"
 #include "model/values.h"
 #include "scenes/sencemanage.h"
@@ -122,6 +123,18 @@ public:
     // A completed read-back: correct what the window cannot show, then refresh everything.
     void Update_All_State();
 
+    // Options: noise gate (entries 1..7, "关闭" then levels 1..6), About, factory
+    // reset, the password dialog.
+    void Option_NoiseGate_Sub_Fun(int entry);
+    void Option_Sub2_Fun();
+    void Option_Sub3_Fun();
+    void Option_Sub8_Fun();
+
+    // Interface language: Chinese, English, and the role menus' texts.
+    void Option_Sub6_Fun() { switchLanguage(0); }
+    void Option_Sub7_Fun() { switchLanguage(1); }
+    void Menu_LanguageSet();
+
     // Run-time state read by several concerns (and by tests).
     std::array<std::array<uint16_t, kBands>, kChannels> BandGainMemory{};
     bool EqEditMode = true;
@@ -135,6 +148,7 @@ public:
     bool ResetPending = false;
     std::array<std::array<bool, kChannels>, kChannels> LinkMatrix{};
     std::array<uint8_t, kChannels> LinkMode{};
+    PasswordBytes PasswordEntry{};  // the last password accepted by the password dialog
 
     // Menus and markers (built by the constructor).
     struct RoleMenu {
@@ -186,6 +200,14 @@ private:
     void buildFilterMenus();
     void createMarkers();
     void connectWidgets();
+    void connectOptionMenu();
+
+    // Language: every text of the window in the current language, one part per concern.
+    void switchLanguage(int language);
+    void relabelWindow();
+    void relabelMenus();
+    void showFilterButtons(Filter f);
+    void passwordEntered(const QString &text);
 
     // Common steps shared by the equaliser, dragging and stepping handlers.
     void refreshEqCurve(int ch);

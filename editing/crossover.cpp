@@ -19,7 +19,7 @@ QString typeText(uint8_t type)
 // The slope button reads "关闭"/"OFF" while its filter is off.
 QString slopeButtonText(uint8_t slope, bool off)
 {
-    return off ? tr2("关闭", "OFF") : slopeText(slope);
+    return off ? tr2(kFilterOffText) : slopeText(slope);
 }
 }  // namespace
 
@@ -27,8 +27,16 @@ void Veltrano::showFilterPanel(Filter f)
 {
     const FilterFields &ff = filterFields(f);
     const int c = selection_.currentChannel;
+    (f == Filter::HighPass ? ui->Edit_HPF_Freq : ui->Edit_LPF_Freq)->setText(QString::number((image_.*ff.freq)(c)));
+    showFilterButtons(f);
+}
+
+// The type and slope buttons only: a half-typed frequency stays in its field.
+void Veltrano::showFilterButtons(Filter f)
+{
+    const FilterFields &ff = filterFields(f);
+    const int c = selection_.currentChannel;
     const bool high = f == Filter::HighPass;
-    (high ? ui->Edit_HPF_Freq : ui->Edit_LPF_Freq)->setText(QString::number((image_.*ff.freq)(c)));
     (high ? ui->BT_HPF_TYPE : ui->BT_LPF_TYPE)->setText(typeText((image_.*ff.type)(c)));
     (high ? ui->BT_HPF_SLOPE : ui->BT_LPF_SLOPE)
         ->setText(slopeButtonText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));

@@ -31,6 +31,8 @@ TextPair filterTypeName(uint8_t type)
     return type < names.size() ? names[type] : TextPair{"", ""};
 }
 
+const TextPair kFilterOffText = {"关闭", "OFF"};
+
 QString slopeText(uint8_t slope)
 {
     return QStringLiteral("-%1dB/Oct").arg(6 * (slope + 1));

@@ -33,5 +33,7 @@ void copyFilter(ParameterImage &image, Filter f, int from, int to);
 TextPair filterTypeName(uint8_t type);
 // "-6dB/Oct" .. "-48dB/Oct" for slope codes 0..7.
 QString slopeText(uint8_t slope);
+// The off entry of the slope menus, and the slope button of a filter that is off.
+extern const TextPair kFilterOffText;
 
 }  // namespace korv
