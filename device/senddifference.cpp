@@ -1,0 +1,16 @@
+#include "device/senddifference.h"
+
+#include "device/link.h"
+#include "model/imagediff.h"
+
+namespace korv {
+
+int sendDifference(DeviceLink &link, const ParameterImage &from, const ParameterImage &to)
+{
+    const std::vector<Payload> commands = imageDifference(from, to);
+    for (const Payload &p : commands)
+        link.SendCommand(p.data(), p.len);
+    return static_cast<int>(commands.size());
+}
+
+}  // namespace korv
