@@ -43,24 +43,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ParameterImage image;
     std::memset(image.data(), 0, kImageSize);
     std::memcpy(image.data(), data + 1, std::min<size_t>(size - 1, kImageSize));
+    // The first byte: bit 0 a factory reset before, the rest the channel whose curves are drawn.
     correctReadBackImage(image, data[0] & 1);
 
+    // Every channel is corrected; the curves of one, picked by the first byte, are computed
+    // (the six share one code path, and all six would make each input six times slower).
     static ResponseCurves curves;  // the grid is the same for every input
-    for (int ch = 0; ch < kChannels; ++ch) {
-        curves.ComputeEqCurve(image, ch);
-        const CrossoverGeometry high = curves.ComputeHighPassCurve(image, ch);
-        const CrossoverGeometry low = curves.ComputeLowPassCurve(image, ch);
-        curves.UpdateCurvePoints(ch);
-        require(finite(curves.eqCurve(ch)));
-        require(finite(curves.highPassCurve(ch)));
-        require(finite(curves.lowPassCurve(ch)));
-        require(realCoordinate(high.markerLeft) && realCoordinate(low.markerLeft));
-        for (int i = 0; i < kGridPoints; ++i)
-            require(realCoordinate(curves.points(ch)[i].y()));
-        for (int band = 0; band < kBands; ++band) {
-            const QRect marker = bandMarkerRect(image.eqFreq(ch, band), image.eqGain(ch, band));
-            require(realCoordinate(marker.left()) && realCoordinate(marker.top()));
-        }
+    const int ch = (data[0] >> 1) % kChannels;
+    curves.ComputeEqCurve(image, ch);
+    const CrossoverGeometry high = curves.ComputeHighPassCurve(image, ch);
+    const CrossoverGeometry low = curves.ComputeLowPassCurve(image, ch);
+    curves.UpdateCurvePoints(ch);
+    require(finite(curves.eqCurve(ch)));
+    require(finite(curves.highPassCurve(ch)));
+    require(finite(curves.lowPassCurve(ch)));
+    require(realCoordinate(high.markerLeft) && realCoordinate(low.markerLeft));
+    for (int i = 0; i < kGridPoints; ++i)
+        require(realCoordinate(curves.points(ch)[i].y()));
+    for (int band = 0; band < kBands; ++band) {
+        const QRect marker = bandMarkerRect(image.eqFreq(ch, band), image.eqGain(ch, band));
+        require(realCoordinate(marker.left()) && realCoordinate(marker.top()));
     }
     return 0;
 }

@@ -28,16 +28,23 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 cmake --build build-fuzz -j2 --target "${names[@]/#/fuzz_}"
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+status=0
 for name in "${names[@]}"; do
   corpus=fuzz/corpus/$name
   found=build-fuzz/found/$name
+  log=build-fuzz/fuzz_$name.log
   mkdir -p "$corpus" "$found"
   echo "== fuzz_$name: ${seconds}s"
   # New inputs go to a scratch folder; the repository's corpus only receives a merged, minimal set.
-  build-fuzz/fuzz/fuzz_$name -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build-fuzz/ \
-    "$found" "$corpus" 2>&1 | grep -E "^(#[0-9]+.*DONE|stat::number_of_executed_units|==[0-9]+==|SUMMARY)" || true
+  if ! build-fuzz/fuzz/fuzz_$name -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+    "$found" "$corpus" >"$log" 2>&1; then
+    status=1
+    grep -E "^==[0-9]+==|SUMMARY|runtime error|Test unit written" "$log" || tail -20 "$log"
+  fi
+  grep -E "stat::number_of_executed_units" "$log" || true
   build-fuzz/fuzz/fuzz_$name -merge=1 "$corpus" "$found" 2>&1 | grep -E "MERGE-OUTER: [0-9]+ new files" || true
-  echo "   corpus: $(ls "$corpus" | wc -l) files, $(du -sk "$corpus" | cut -f1) KiB"
+  echo "   corpus: $(find "$corpus" -type f | wc -l) files, $(du -sk "$corpus" | cut -f1) KiB"
 done
+exit $status
