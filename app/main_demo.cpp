@@ -5,6 +5,14 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
 #include "app/appsetup.h"
 #include "app/veltrano.h"
 #include "forms/resources.h"
@@ -23,6 +31,31 @@ QByteArray readFile(const QString &path, qint64 size)
     return f.read(size);
 }
 
+#ifdef Q_OS_UNIX
+int quitPipe[2] = {-1, -1};
+
+void onQuitSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t n = ::write(quitPipe[0], &byte, 1);
+}
+
+// SIGTERM and SIGINT (Ctrl+C) end the event loop, so the demo shuts down like a closed window.
+void quitOnSignals(QApplication &app)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, quitPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(quitPipe[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, &QApplication::quit);
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+#endif
+
 }  // namespace
 
 // The whole application with a simulated processor attached in-process, so it
@@ -32,6 +65,9 @@ int main(int argc, char *argv[])
     korv::initResources();  // before the application object, so qt.conf is read
     QApplication app(argc, argv);
     korv::setupApplication(app);
+#ifdef Q_OS_UNIX
+    quitOnSignals(app);
+#endif
 
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Korvelonia demo with a simulated processor"));
@@ -45,7 +81,8 @@ int main(int argc, char *argv[])
     const QCommandLineOption scenesFile(
         QStringLiteral("scenes"), QStringLiteral("Start the processor with the stored scenes of an all-scenes file."),
         QStringLiteral("file"));
-    const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("Answer with another device name."),
+    // Not "--name": QApplication takes -name/--name as its own X11 option before we see it.
+    const QCommandLineOption name(QStringLiteral("device-name"), QStringLiteral("Answer with another device name."),
                                   QStringLiteral("text"));
     options.addOptions({frameLog, imageFile, scenesFile, name});
     options.process(app);

@@ -275,6 +275,8 @@ void DeviceLink::onIdentity(const std::vector<uint8_t> &payload)
     if (QString::fromLatin1(name) == QLatin1String(kDeviceName)) {
         Online = true;
         ReadingImage = true;
+        // Names left unread by a lost link would take the last block's reply away.
+        ReadingSceneNames = false;
         AwaitingReply = false;
         ImageBlockIndex = 0;
         ConnectState = 1;

@@ -95,6 +95,14 @@ private:
         for (int i = 0; i < n; ++i)
             link->LinkTick();
     }
+    // Ticks every 2 ms of a clock that moves with them.
+    void runFor(int ms)
+    {
+        for (int t = 0; t < ms; t += 2) {
+            now += 2;
+            tick();
+        }
+    }
     void connectFully()
     {
         tick(1 + 48 + 18);
@@ -427,10 +435,7 @@ void TstLink::applyingImageSendsNothing()
 void TstLink::absentDeviceIsLookedForOncePerSecond()
 {
     dev->setPresent(false);
-    for (int i = 0; i < 5000; ++i) {  // ten seconds of 2 ms ticks
-        now += 2;
-        tick();
-    }
+    runFor(10000);
     QVERIFY(link->enumerations() >= 10);
     QVERIFY(link->enumerations() <= 11);
     QCOMPARE(dev->openAttempts(), link->enumerations());
@@ -504,10 +509,7 @@ void TstLink::shortIdentityIsRefused()
 void TstLink::refusedWritesAreReportedOncePerDevice()
 {
     dev->refuseWrites(true);
-    for (int i = 0; i < 7000; ++i) {  // fourteen seconds of 2 ms ticks
-        now += 2;
-        tick();
-    }
+    runFor(14000);
     QVERIFY(link->enumerations() >= 14);
     QCOMPARE(seam.notices, QStringList{QStringLiteral("机器通讯异常！")});
     QVERIFY(!link->Online);
@@ -575,10 +577,7 @@ void TstLink::unansweredBlockEndsTheLinkAndReadsAgain()
 
     // Answering again, the device is found on the next look and read from block 0.
     dev->leaveUnanswered(0);
-    for (int i = 0; i < 1000 && link->ConnectState != 2; ++i) {
-        now += 2;
-        tick();
-    }
+    runFor(2000);
     QCOMPARE(link->ConnectState, uint8_t(2));
     QCOMPARE(view.labels.last(), true);
     QVERIFY(image == dev->image());

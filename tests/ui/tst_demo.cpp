@@ -5,11 +5,46 @@
 
 #include "model/parameterimage.h"
 
+namespace {
+
+QStringList readLines(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+void startDemo(QProcess &demo, const QStringList &arguments)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    demo.setProcessEnvironment(env);
+    demo.start(QStringLiteral(KORV_DEMO_PATH), arguments);
+    QVERIFY(demo.waitForStarted());
+}
+
+// Ends the demo as Ctrl+C does and checks that it shut down cleanly: a sanitizer
+// report (in the sanitizer build) would only ever show on its standard error.
+void endDemo(QProcess &demo)
+{
+    demo.terminate();
+    QVERIFY(demo.waitForFinished(20000));
+    const QByteArray errors = demo.readAllStandardError();
+    for (const char *report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"})
+        QVERIFY2(!errors.contains(report), errors.constData());
+    QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(demo.exitCode(), 0);
+}
+
+}  // namespace
+
 // Starts the demo executable as a newcomer would and reads its frame log.
 class TstDemo : public QObject {
     Q_OBJECT
 private slots:
     void connectsByItselfAndLogsTheReadBack();
+    void anotherDeviceNameIsRefused();
 };
 
 void TstDemo::connectsByItselfAndLogsTheReadBack()
@@ -30,25 +65,12 @@ void TstDemo::connectsByItselfAndLogsTheReadBack()
     }
 
     QProcess demo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    demo.setProcessEnvironment(env);
-    demo.start(QStringLiteral(KORV_DEMO_PATH), {QStringLiteral("--frame-log"), log, QStringLiteral("--image"), scene});
-    QVERIFY(demo.waitForStarted());
+    startDemo(demo, {QStringLiteral("--frame-log"), log, QStringLiteral("--image"), scene});
 
     // Identity, 24 block requests and 9 scene names: 34 frames, then only keep-alives.
     QStringList lines;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        [&] {
-            QFile f(log);
-            if (!f.open(QIODevice::ReadOnly))
-                return false;
-            lines = QString::fromLatin1(f.readAll()).split('\n', Qt::SkipEmptyParts);
-            return lines.size() >= 34;
-        }(),
-        20000);
-    demo.kill();
-    demo.waitForFinished();
+    QTRY_VERIFY_WITH_TIMEOUT((lines = readLines(log)).size() >= 34, 60000);
+    endDemo(demo);
 
     QStringList expected{QStringLiteral("00 fa a2 00 02 06 16")};
     for (int k = 0; k < 24; ++k)
@@ -60,6 +82,23 @@ void TstDemo::connectsByItselfAndLogsTheReadBack()
         QCOMPARE(lines[i].mid(15, 8), expected[i]);
     for (const QString &line : lines)
         QCOMPARE(line.split(' ').size(), 65);
+}
+
+void TstDemo::anotherDeviceNameIsRefused()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("frames.log"));
+    QProcess demo;
+    startDemo(demo, {QStringLiteral("--device-name"), QStringLiteral("OTHER1"), QStringLiteral("--frame-log"), log});
+
+    // The identity is asked for and refused; the mismatch box stays open, so nothing follows.
+    QTRY_VERIFY_WITH_TIMEOUT(!readLines(log).isEmpty(), 60000);
+    QTest::qWait(1500);
+    const QStringList lines = readLines(log);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first().left(20), QStringLiteral("00 fa a2 00 02 06 16"));
+    endDemo(demo);
 }
 
 QTEST_GUILESS_MAIN(TstDemo)
