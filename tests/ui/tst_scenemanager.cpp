@@ -78,6 +78,11 @@ struct SceneFixture : WindowFixture {
         return link().ReadingImage && goOnline();
     }
 
+    bool tableIs(const SceneTable &expected)
+    {
+        return window->scenes().names == expected.names && window->scenes().valid == expected.valid;
+    }
+
     QStringList marks()
     {
         QStringList out;
@@ -98,6 +103,16 @@ struct SceneFixture : WindowFixture {
 }  // namespace
 
 Q_DECLARE_METATYPE(Action)
+
+namespace {
+// One row per button, named as the English interface names it.
+void actionRows(std::initializer_list<Action> actions)
+{
+    QTest::addColumn<Action>("action");
+    for (Action a : actions)
+        QTest::newRow(a == Action::Save ? "save" : a == Action::Call ? "load" : "delete") << a;
+}
+}  // namespace
 
 class TstSceneManager : public QObject {
     Q_OBJECT
@@ -346,10 +361,7 @@ void TstSceneManager::oneRowTicked()
 
 void TstSceneManager::nothingTicked_data()
 {
-    QTest::addColumn<Action>("action");
-    QTest::newRow("save") << Action::Save;
-    QTest::newRow("load") << Action::Call;
-    QTest::newRow("delete") << Action::Delete;
+    actionRows({Action::Save, Action::Call, Action::Delete});
 }
 
 void TstSceneManager::nothingTicked()
@@ -365,7 +377,7 @@ void TstSceneManager::nothingTicked()
     QCOMPARE(f.seam.notices, QStringList{QStringLiteral("Select Sence!")});
     QVERIFY(f.seam.questions.isEmpty());
     QVERIFY(f.sent().isEmpty());
-    QVERIFY(f.window->scenes().names == before.names && f.window->scenes().valid == before.valid);
+    QVERIFY(f.tableIs(before));
     QCOMPARE(f.marks(), marks);
     QCOMPARE(f.link().ReconnectCountdown, uint16_t(0));
 }
@@ -409,7 +421,7 @@ void TstSceneManager::save()
     if (!accepted) {
         QCOMPARE(f.seam.notices, QStringList{QStringLiteral("场景名称格式不正确，要字母开头!")});
         QVERIFY(f.sent().isEmpty());
-        QVERIFY(scenes.names == before.names && scenes.valid == before.valid);
+        QVERIFY(f.tableIs(before));
         QCOMPARE(f.marks(), marksBefore);
         return;
     }
@@ -468,9 +480,7 @@ void TstSceneManager::recallSendsAfterTheMessageAndReadsBack()
 
 void TstSceneManager::emptySceneIsNotRecalledOrDeleted_data()
 {
-    QTest::addColumn<Action>("action");
-    QTest::newRow("load") << Action::Call;
-    QTest::newRow("delete") << Action::Delete;
+    actionRows({Action::Call, Action::Delete});
 }
 
 void TstSceneManager::emptySceneIsNotRecalledOrDeleted()
@@ -527,10 +537,7 @@ void TstSceneManager::deleteNotConfirmed()
 // nothing is claimed and the table stays as the processor has it.
 void TstSceneManager::offlineChangesNothing_data()
 {
-    QTest::addColumn<Action>("action");
-    QTest::newRow("save") << Action::Save;
-    QTest::newRow("load") << Action::Call;
-    QTest::newRow("delete") << Action::Delete;
+    actionRows({Action::Save, Action::Call, Action::Delete});
 }
 
 void TstSceneManager::offlineChangesNothing()
@@ -550,7 +557,7 @@ void TstSceneManager::offlineChangesNothing()
     f.press(action);
     QCOMPARE(f.seam.notices, QStringList{QStringLiteral("Please connect machine！")});
     QVERIFY(f.seam.questions.isEmpty());
-    QVERIFY(f.window->scenes().names == before.names && f.window->scenes().valid == before.valid);
+    QVERIFY(f.tableIs(before));
     QCOMPARE(f.marks(), marks);
     QCOMPARE(f.link().ReconnectCountdown, uint16_t(0));
 
