@@ -29,7 +29,7 @@ SenceManage::SenceManage(SceneTable &scenes, DeviceLink &link, MessageSeam &mess
     ui.BT_CALL->setText(tr2(kCall));
     ui.BT_DEL->setText(tr2(kDelete));
     ui.BT_EXIT->setText(tr2(kExit));
-    // The column headings exist in English only; the Chinese background carries none.
+    // The column headings are shown in English only.
     for (QPushButton *heading : ui.heading)
         heading->setVisible(Language != 0);
 
