@@ -10,12 +10,16 @@
 #include <QSlider>
 #include <QWidget>
 
+#include "forms/placement.h"
 #include "forms/resources.h"
 #include "forms/styles.h"
 
 namespace korv {
 
 namespace {
+
+using form::numbered;
+using form::place;
 
 const QString kPushButton = QStringLiteral("QPushButton");
 
@@ -62,19 +66,6 @@ void applyFont(QWidget *w, FontSpec wanted)
         font = QFont(QString::fromUtf8(wanted.family));
     font.setPointSize(wanted.pointSize);
     w->setFont(font);
-}
-
-template <class W> W *place(QWidget *parent, const QString &name, const QRect &geometry)
-{
-    auto *w = new W(parent);
-    w->setObjectName(name);
-    w->setGeometry(geometry);
-    return w;
-}
-
-QString numbered(const char *prefix, int n)
-{
-    return QString::fromLatin1(prefix) + QString::number(n);
 }
 
 QLabel *makeLabel(QWidget *parent, const QString &name, const QRect &geometry, const char *text, FontSpec font,

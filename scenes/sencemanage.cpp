@@ -29,7 +29,7 @@ SenceManage::SenceManage(SceneTable &scenes, DeviceLink &link, MessageSeam &mess
     ui.BT_CALL->setText(tr2(kCall));
     ui.BT_DEL->setText(tr2(kDelete));
     ui.BT_EXIT->setText(tr2(kExit));
-    // The column headings exist in English only; the Chinese background carries none.
+    // The column headings are shown in English only.
     for (QPushButton *heading : ui.heading)
         heading->setVisible(Language != 0);
 
@@ -66,6 +66,16 @@ int SenceManage::selectedScene()
     return -1;
 }
 
+int SenceManage::selectedStoredScene()
+{
+    const int i = selectedScene();
+    if (i >= 0 && !scenes_.valid[static_cast<size_t>(i)]) {
+        messages_.notice(tr2(kNotStored));
+        return -1;
+    }
+    return i;
+}
+
 bool SenceManage::processorReady()
 {
     // While the image is read back the link drops set commands, so they would
@@ -74,6 +84,11 @@ bool SenceManage::processorReady()
         return true;
     messages_.notice(tr2(kConnectFirst));
     return false;
+}
+
+void SenceManage::send(const Payload &payload)
+{
+    link_.SendCommand(payload.data(), payload.len);
 }
 
 void SenceManage::showMarks(bool onlyStored)
@@ -100,46 +115,31 @@ void SenceManage::on_BT_SAVE_clicked()
     SceneTable::Name &slot = scenes_.names[static_cast<size_t>(i)];
     storeSceneName(slot, name);
     scenes_.valid[static_cast<size_t>(i)] = true;
-    const Payload save = payload::sceneSave(i + 1, slot.data());
-    link_.SendCommand(save.data(), save.len);
+    send(payload::sceneSave(i + 1, slot.data()));
     messages_.notice(tr2(kSaved));
     showMarks(true);
 }
 
 void SenceManage::on_BT_CALL_clicked()
 {
-    const int i = selectedScene();
-    if (i < 0)
-        return;
-    if (!scenes_.valid[static_cast<size_t>(i)]) {
-        messages_.notice(tr2(kNotStored));
-        return;
-    }
-    if (!processorReady())
+    const int i = selectedStoredScene();
+    if (i < 0 || !processorReady())
         return;
     messages_.notice(tr2(kRecalled));
     // The box is modal but the link keeps ticking inside it: the processor may be gone now.
     if (!processorReady())
         return;
-    const Payload recall = payload::sceneRecall(i + 1);
-    link_.SendCommand(recall.data(), recall.len);
+    send(payload::sceneRecall(i + 1));
     link_.ReconnectCountdown = kRecallReconnectTicks;
 }
 
 void SenceManage::on_BT_DEL_clicked()
 {
-    const int i = selectedScene();
-    if (i < 0)
-        return;
-    if (!scenes_.valid[static_cast<size_t>(i)]) {
-        messages_.notice(tr2(kNotStored));
-        return;
-    }
-    if (!processorReady() || !messages_.question(tr2(kConfirmDelete)) || !processorReady())
+    const int i = selectedStoredScene();
+    if (i < 0 || !processorReady() || !messages_.question(tr2(kConfirmDelete)) || !processorReady())
         return;
     scenes_.valid[static_cast<size_t>(i)] = false;
-    const Payload erase = payload::sceneDelete(i + 1);
-    link_.SendCommand(erase.data(), erase.len);
+    send(payload::sceneDelete(i + 1));
     showMarks(false);
 }
 

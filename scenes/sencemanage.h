@@ -9,6 +9,7 @@ namespace korv {
 
 class DeviceLink;
 class MessageSeam;
+struct Payload;
 struct SceneTable;
 
 // The scene manager: the processor's nine stored scenes as rows (selection box,
@@ -37,8 +38,11 @@ protected:
 private:
     // The scene index of the first ticked row, or -1 after telling the user to tick one.
     int selectedScene();
+    // The same for recalling and deleting, which need a stored scene.
+    int selectedStoredScene();
     // Whether a command can reach the processor now; tells the user otherwise.
     bool processorReady();
+    void send(const Payload &payload);
     // Every state label by its scene's flag; with onlyStored, the empty ones keep their text.
     void showMarks(bool onlyStored);
 

@@ -3,12 +3,16 @@
 #include <QDialog>
 #include <QFont>
 
+#include "forms/placement.h"
 #include "forms/resources.h"
 #include "forms/styles.h"
 
 namespace korv {
 
 namespace {
+
+using form::numbered;
+using form::place;
 
 const QString kPushButton = QStringLiteral("QPushButton");
 
@@ -27,19 +31,6 @@ const std::array<HeadingRow, 4> kHeadings = {{{"BT_SAVE_2", {6, 38, 55, 17}, "Se
                                               {"BT_SAVE_3", {82, 38, 69, 17}, "Position"},
                                               {"BT_SAVE_4", {264, 38, 115, 17}, "Name"},
                                               {"BT_SAVE_5", {476, 38, 69, 17}, "State"}}};
-
-template <class W> W *place(QWidget *parent, const QString &name, const QRect &geometry)
-{
-    auto *w = new W(parent);
-    w->setObjectName(name);
-    w->setGeometry(geometry);
-    return w;
-}
-
-QString numbered(const char *prefix, int n)
-{
-    return QString::fromLatin1(prefix) + QString::number(n);
-}
 
 QFont fontOf(const char *family, int pointSize)
 {

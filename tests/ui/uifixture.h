@@ -22,7 +22,14 @@ struct AnsweringSeam : MessageSeam {
     QStringList notices;
     QStringList questions;
     std::deque<bool> answers;  // Yes/No for the next questions; Yes when empty
-    void notice(const QString &text) override { notices << text; }
+    // Runs while a notice is on screen, as the user would see the program then.
+    std::function<void(const QString &)> whileNoticeShown;
+    void notice(const QString &text) override
+    {
+        notices << text;
+        if (whileNoticeShown)
+            whileNoticeShown(text);
+    }
     bool question(const QString &text) override
     {
         questions << text;
