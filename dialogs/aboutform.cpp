@@ -15,18 +15,6 @@ const TextPair kApplicationText = {"应用程序版本 Korvelonia 1.1", "Applica
 const TextPair kRightsText = {"版权所有 © TALVAN", "Copyright © TALVAN"};
 const TextPair kFirmwareText = {"机器固件版本：", "Firmware Version:"};
 const TextPair kOkText = {"确定", "OK"};
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const QString &text,
-                  const QFont &font = QFont())
-{
-    auto *label = placeWidget<QLabel>(parent, name, geometry);
-    if (font != QFont())
-        label->setFont(font);
-    label->setStyleSheet(style::labelStyle(label->objectName()) +
-                         QStringLiteral("QLabel#%1{border: none;}").arg(label->objectName()));
-    label->setText(text);
-    return label;
-}
 }  // namespace
 
 AboutForm::AboutForm(uint8_t firmwareVersion, QWidget *parent) : DraggableDialog(parent)
@@ -37,23 +25,19 @@ AboutForm::AboutForm(uint8_t firmwareVersion, QWidget *parent) : DraggableDialog
     setStyleSheet(
         QStringLiteral("QDialog#AboutForm{background-color: rgb(15, 16, 16);border: 2px solid rgb(192, 192, 192);}"));
 
-    label_2 = makeLabel(this, "label_2", {128, 22, 199, 39}, tr2(kTitleText), formFont("Arial", 14));
-    label_4 = makeLabel(this, "label_4", {126, 86, 211, 39}, tr2(kApplicationText), formFont("Arial", 12));
-    label_5 = makeLabel(this, "label_5", {126, 118, 211, 39}, tr2(kRightsText));
-    label_6 = makeLabel(this, "label_6", {126, 152, 123, 39}, tr2(kFirmwareText));
-    label_8 = makeLabel(this, "label_8", {258, 154, 107, 39}, QString::number(firmwareVersion));
-    label_7 = makeLabel(this, "label_7", {126, 182, 211, 39}, QStringLiteral("TALVAN CAR DSP UI"));
+    label_2 = placeLabel(this, "label_2", {128, 22, 199, 39}, tr2(kTitleText), formFont("Arial", 14));
+    label_4 = placeLabel(this, "label_4", {126, 86, 211, 39}, tr2(kApplicationText), formFont("Arial", 12));
+    label_5 = placeLabel(this, "label_5", {126, 118, 211, 39}, tr2(kRightsText));
+    label_6 = placeLabel(this, "label_6", {126, 152, 123, 39}, tr2(kFirmwareText));
+    label_8 = placeLabel(this, "label_8", {258, 154, 107, 39}, QString::number(firmwareVersion));
+    label_7 = placeLabel(this, "label_7", {126, 182, 211, 39}, QStringLiteral("TALVAN CAR DSP UI"));
 
     BT_EXIT = placeWidget<QPushButton>(this, "BT_EXIT", {426, 270, 81, 33});
     BT_EXIT->setFont(formFont(nullptr, 11));
     BT_EXIT->setStyleSheet(style::buttonStyle(QStringLiteral("QPushButton"), BT_EXIT->objectName(), false));
     BT_EXIT->setText(tr2(kOkText));
 
-    BT_CLOSE = placeWidget<QPushButton>(this, "BT_CLOSE", {490, 5, 27, 27});
-    BT_CLOSE->setStyleSheet(style::imageButtonStyle(BT_CLOSE->objectName(), QStringLiteral(":/PNG/MainClose.png")));
-    BT_CLOSE->setIconSize(QSize(27, 27));
-    BT_CLOSE->setFocusPolicy(Qt::NoFocus);
-    BT_CLOSE->setAutoDefault(false);
+    BT_CLOSE = placeCloseButton(this, {490, 5, 27, 27});
 
     connect(BT_EXIT, &QPushButton::clicked, this, &AboutForm::on_BT_EXIT_clicked);
     connect(BT_CLOSE, &QPushButton::clicked, this, &AboutForm::on_BT_CLOSE_clicked);

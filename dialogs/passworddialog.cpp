@@ -12,17 +12,7 @@ namespace korv {
 
 namespace {
 const char kYahei[] = "微软雅黑";
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const char *text, const char *colour)
-{
-    auto *label = placeWidget<QLabel>(parent, name, geometry);
-    label->setFont(formFont(kYahei, 14));
-    // The dialog's border rule reaches its children; labels draw none.
-    label->setStyleSheet(style::labelStyle(label->objectName(), QString::fromLatin1(colour)) +
-                         QStringLiteral("QLabel#%1{border: none;}").arg(label->objectName()));
-    label->setText(QString::fromUtf8(text));
-    return label;
-}
+const QString kGrey = QStringLiteral("rgb(136, 136, 136)");
 }  // namespace
 
 Password::Password(QWidget *parent) : DraggableDialog(parent)
@@ -32,7 +22,8 @@ Password::Password(QWidget *parent) : DraggableDialog(parent)
     setWindowTitle(QStringLiteral("Dialog"));
     setStyleSheet(QStringLiteral("background-color: rgb(67, 67, 68);\nborder : 2px solid gray;"));
 
-    label_17 = makeLabel(this, "label_17", {48, 96, 117, 25}, "请输入新密码:", "rgb(136, 136, 136)");
+    label_17 =
+        placeLabel(this, "label_17", {48, 96, 117, 25}, QStringLiteral("请输入新密码:"), formFont(kYahei, 14), kGrey);
 
     Edit_Password = placeWidget<QLineEdit>(this, "Edit_Password", {176, 98, 103, 27});
     Edit_Password->setFont(formFont(kYahei, 12));
@@ -43,16 +34,13 @@ Password::Password(QWidget *parent) : DraggableDialog(parent)
     // A password is never shown in clear, not even while it is typed.
     Edit_Password->setEchoMode(QLineEdit::Password);
 
-    label_18 = makeLabel(this, "label_18", {50, 142, 387, 25}, "提示：请输入8位密码，然后按回车进行设定。",
-                         "rgb(136, 136, 136)");
+    label_18 = placeLabel(this, "label_18", {50, 142, 387, 25},
+                          QStringLiteral("提示：请输入8位密码，然后按回车进行设定。"), formFont(kYahei, 14), kGrey);
     label_19 =
-        makeLabel(this, "label_19", {106, 174, 529, 25}, "注：保留的8位数字密码不能设为联机密码。", "rgb(255, 0, 0)");
+        placeLabel(this, "label_19", {106, 174, 529, 25}, QStringLiteral("注：保留的8位数字密码不能设为联机密码。"),
+                   formFont(kYahei, 14), QStringLiteral("rgb(255, 0, 0)"));
 
-    BT_CLOSE = placeWidget<QPushButton>(this, "BT_CLOSE", {454, 4, 27, 27});
-    BT_CLOSE->setStyleSheet(style::imageButtonStyle(BT_CLOSE->objectName(), QStringLiteral(":/PNG/MainClose.png")));
-    BT_CLOSE->setIconSize(QSize(27, 27));
-    BT_CLOSE->setFocusPolicy(Qt::NoFocus);
-    BT_CLOSE->setAutoDefault(false);  // Enter belongs to the edit
+    BT_CLOSE = placeCloseButton(this, {454, 4, 27, 27});
 
     connect(Edit_Password, &QLineEdit::returnPressed, this, &Password::on_Edit_Password_returnPressed);
     connect(BT_CLOSE, &QPushButton::clicked, this, &Password::on_BT_CLOSE_clicked);

@@ -68,6 +68,7 @@ private slots:
     void aboutShowsTheFirmwareVersion_data();
     void aboutShowsTheFirmwareVersion();
     void aboutKeepsItsLanguage();
+    void dialogsDragByTheirBackground();
 };
 
 void TstOptions::noiseGate_data()
@@ -322,6 +323,32 @@ void TstOptions::aboutKeepsItsLanguage()
     deleteClosedDialogs();
     QVERIFY(!english);
     QVERIFY(!chinese);
+}
+
+void TstOptions::dialogsDragByTheirBackground()
+{
+    WindowFixture f;
+    f.window->Option_Sub2_Fun();
+    f.window->Option_Sub8_Fun();
+    for (QDialog *d : std::initializer_list<QDialog *>{openDialog<AboutForm>(), openDialog<Password>()}) {
+        QVERIFY(d);
+        d->move(200, 150);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        const QPoint start = d->pos();
+        const QPoint local(300, 260);  // below every widget of both dialogs
+        QMouseEvent press(QEvent::MouseButtonPress, local, d->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(d, &press);
+        const QPoint to = local + QPoint(-40, 25);
+        QMouseEvent move(QEvent::MouseMove, to, d->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(d, &move);
+        QCOMPARE(d->pos(), start + QPoint(-40, 25));
+        // Moving without the button held leaves it where it is.
+        QMouseEvent hover(QEvent::MouseMove, local, d->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(d, &hover);
+        QCOMPARE(d->pos(), start + QPoint(-40, 25));
+        d->close();
+    }
 }
 
 QTEST_MAIN(TstOptions)
