@@ -1,7 +1,5 @@
 #include "dialogs/draggabledialog.h"
 
-#include <QMouseEvent>
-
 namespace korv {
 
 DraggableDialog::DraggableDialog(QWidget *parent) : QDialog(parent)
@@ -11,18 +9,12 @@ DraggableDialog::DraggableDialog(QWidget *parent) : QDialog(parent)
 
 void DraggableDialog::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton)
-        return QDialog::mousePressEvent(event);
-    dragOffset_ = event->globalPos() - pos();
-    event->accept();
+    drag_.press(this, event);
 }
 
 void DraggableDialog::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!(event->buttons() & Qt::LeftButton))
-        return QDialog::mouseMoveEvent(event);
-    move(event->globalPos() - dragOffset_);
-    event->accept();
+    drag_.move(this, event);
 }
 
 }  // namespace korv

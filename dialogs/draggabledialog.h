@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QPoint>
+
+#include "dialogs/backgrounddrag.h"
 
 namespace korv {
 
@@ -17,7 +18,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
-    QPoint dragOffset_;
+    BackgroundDrag drag_;
 };
 
 }  // namespace korv

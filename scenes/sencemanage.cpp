@@ -19,7 +19,7 @@ constexpr uint16_t kRecallReconnectTicks = 100;
 }  // namespace
 
 SenceManage::SenceManage(SceneTable &scenes, DeviceLink &link, MessageSeam &messages, QWidget *parent)
-    : QDialog(parent), scenes_(scenes), link_(link), messages_(messages)
+    : DraggableDialog(parent), scenes_(scenes), link_(link), messages_(messages)
 {
     ui.setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QDialog>
-
-#include "dialogs/backgrounddrag.h"
+#include "dialogs/draggabledialog.h"
 #include "scenes/sencemanageform.h"
 
 namespace korv {
@@ -16,7 +14,7 @@ struct SceneTable;
 // position, name, state). Saves the current settings into the ticked scene under
 // its name, recalls it or deletes it, one command each. Shows the scene table as
 // it was when the dialog was built, plus its own changes.
-class SenceManage : public QDialog {
+class SenceManage : public DraggableDialog {
     Q_OBJECT
 public:
     SenceManage(SceneTable &scenes, DeviceLink &link, MessageSeam &messages, QWidget *parent = nullptr);
@@ -30,10 +28,6 @@ public:
     void on_BT_DEL_clicked();
     void on_BT_EXIT_clicked() { reject(); }
     void on_BT_CLOSE_clicked() { reject(); }
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override { drag_.press(this, event); }
-    void mouseMoveEvent(QMouseEvent *event) override { drag_.move(this, event); }
 
 private:
     // The scene index of the first ticked row, or -1 after telling the user to tick one.
@@ -50,7 +44,6 @@ private:
     SceneTable &scenes_;
     DeviceLink &link_;
     MessageSeam &messages_;
-    BackgroundDrag drag_;
 };
 
 }  // namespace korv
