@@ -65,8 +65,7 @@ void Veltrano::BT_CH_Switch(uint8_t Index)
     for (int ch = 0; ch < kChannels; ++ch)
         ui->channel[ch].select->setStyleSheet(channelLook[ch][ch == Index]);
     selection_.currentChannel = Index;
-    const bool linked = std::any_of(LinkMatrix[Index].begin(), LinkMatrix[Index].end(), [](bool b) { return b; });
-    ui->BT_LINK->setStyleSheet(linkLook[linked]);
+    ui->BT_LINK->setStyleSheet(linkLook[isLinked(Index)]);
     CH_Switch(Index);
 }
 
