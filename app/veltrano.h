@@ -122,6 +122,7 @@ public:
     // Left/right link: the link button, the copy a sync made, copies to partner channels.
     void on_BT_LINK_clicked();
     void LinkForm_ChangeUpdate(uint8_t TempCH);
+    void LinkForm_BypassUpdate(uint8_t TempCH);
     void LinkCopyEqBand(int a, int band);
     void LinkCopyHighPass(int a);
     void LinkCopyLowPass(int a);

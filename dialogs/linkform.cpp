@@ -80,7 +80,11 @@ void LinkForm::on_pushButton_clicked()
         links_.LinkMode[c] = linkmode::FiltersOnly;
     links_.LinkActive = true;
     // The window switches to each channel that received a copy and sends it whole.
-    links_.syncLink(image_, c, [this](int ch) { emit LinkForm_ChangeEvent(static_cast<uint8_t>(ch)); });
+    links_.syncLink(image_, c, [this](int ch, bool bypassChanged) {
+        emit LinkForm_ChangeEvent(static_cast<uint8_t>(ch));
+        if (bypassChanged)
+            emit LinkForm_BypassEvent(static_cast<uint8_t>(ch));
+    });
     close();
 }
 

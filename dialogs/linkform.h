@@ -33,6 +33,8 @@ public:
 signals:
     // Once for every channel that has received a copy, right after the copy.
     void LinkForm_ChangeEvent(uint8_t TempCH);
+    // After LinkForm_ChangeEvent, when the copy changed that channel's equaliser bypass.
+    void LinkForm_BypassEvent(uint8_t TempCH);
 
 private:
     std::unique_ptr<Ui::LinkForm> ui;

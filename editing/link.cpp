@@ -22,6 +22,7 @@ void Veltrano::on_BT_LINK_clicked()
     auto *dialog = new LinkForm(*this, image_, selection_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &LinkForm::LinkForm_ChangeEvent, this, &Veltrano::LinkForm_ChangeUpdate);
+    connect(dialog, &LinkForm::LinkForm_BypassEvent, this, &Veltrano::LinkForm_BypassUpdate);
     linkDialogs_.erase(std::remove(linkDialogs_.begin(), linkDialogs_.end(), nullptr), linkDialogs_.end());
     linkDialogs_.emplace_back(dialog);
     dialog->show();
@@ -50,6 +51,13 @@ void Veltrano::LinkForm_ChangeUpdate(uint8_t TempCH)
     selection_.currentBand = 0;
     sendFilter(Filter::HighPass, TempCH);
     sendFilter(Filter::LowPass, TempCH);
+}
+
+// The band and filter frames carry no bypass; a copy that changed it sends it too,
+// so the processor ends with what the window shows.
+void Veltrano::LinkForm_BypassUpdate(uint8_t TempCH)
+{
+    sendIfOnline(payload::eqBypass(image_, TempCH));
 }
 
 // Edits of a linked channel are repeated on its partners, each under the

@@ -18,8 +18,9 @@ const std::array<MirrorPair, 9> kMirrorPairs = {{
     {17, 18},  // left and right subwoofer
 }};
 
-void LinkCopy(ParameterImage &image, int d, int s, uint8_t mode)
+bool LinkCopy(ParameterImage &image, int d, int s, uint8_t mode)
 {
+    const uint8_t bypass = image.eqBypass(d);
     if (copiesFilters(mode)) {
         copyFilter(image, Filter::HighPass, s, d);
         copyFilter(image, Filter::LowPass, s, d);
@@ -32,6 +33,7 @@ void LinkCopy(ParameterImage &image, int d, int s, uint8_t mode)
             image.setEqQ(d, band, image.eqQ(s, band));
         }
     }
+    return image.eqBypass(d) != bypass;
 }
 
 bool ChannelLinks::isLinked(int c) const
@@ -50,7 +52,7 @@ void ChannelLinks::dissolveLink(int c)
     }
 }
 
-bool ChannelLinks::syncLink(ParameterImage &image, int c, const std::function<void(int)> &copied)
+bool ChannelLinks::syncLink(ParameterImage &image, int c, const std::function<void(int, bool)> &copied)
 {
     const uint8_t role = image.chName(c);
     const auto link = [this](int a, int b) { LinkMatrix[a][b] = LinkMatrix[b][a] = true; };
@@ -67,11 +69,11 @@ bool ChannelLinks::syncLink(ParameterImage &image, int c, const std::function<vo
         if (role != base)
             continue;
         holding(partner, [&](int i) {
-            LinkCopy(image, i, c, LinkMode[c]);
+            const bool bypassChanged = LinkCopy(image, i, c, LinkMode[c]);
             LinkMode[i] = LinkMode[c];
             link(c, i);
             linked = true;
-            copied(i);
+            copied(i, bypassChanged);
         });
     }
     if (linked)
@@ -84,10 +86,10 @@ bool ChannelLinks::syncLink(ParameterImage &image, int c, const std::function<vo
             continue;
         // The base keeps its own mode; this channel's mode stays as the dialog set it.
         holding(base, [&](int i) {
-            LinkCopy(image, c, i, LinkMode[i]);
+            const bool bypassChanged = LinkCopy(image, c, i, LinkMode[i]);
             link(c, i);
             linked = true;
-            copied(c);
+            copied(c, bypassChanged);
         });
     }
     return linked;

@@ -35,8 +35,8 @@ extern const std::array<MirrorPair, 9> kMirrorPairs;
 
 // LinkCopy(d, s): the equaliser (bypass and every band) and/or both filters of
 // channel s, as mode says, written over channel d. Volume, mute, phase, delay
-// and role are never copied.
-void LinkCopy(ParameterImage &image, int d, int s, uint8_t mode);
+// and role are never copied. Returns whether d's equaliser bypass changed.
+bool LinkCopy(ParameterImage &image, int d, int s, uint8_t mode);
 
 // The left/right link of mirror-partner channels. Run-time only: never sent,
 // never saved, kept through read-backs and scene loads.
@@ -54,10 +54,10 @@ struct ChannelLinks {
     // Links channel c with its mirror partners. First c is taken as the base: every
     // channel holding the partner role receives c's settings under c's mode and takes
     // that mode. Only when that finds nobody, c is taken as the partner of a base and
-    // receives the base's settings under the base's own mode. copied(ch) runs right
-    // after each copy, with the channel that received it. Returns whether anything
-    // was linked.
-    bool syncLink(ParameterImage &image, int c, const std::function<void(int)> &copied);
+    // receives the base's settings under the base's own mode. copied(ch, bypassChanged)
+    // runs right after each copy, with the channel that received it. Returns whether
+    // anything was linked.
+    bool syncLink(ParameterImage &image, int c, const std::function<void(int, bool)> &copied);
 };
 
 }  // namespace korv

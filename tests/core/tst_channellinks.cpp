@@ -89,12 +89,14 @@ void TstChannelLinks::copyByMode()
     QFETCH(bool, filters);
     const ParameterImage before = distinctImage();
     ParameterImage img = before;
-    LinkCopy(img, 4, 1, uint8_t(mode));
+    // CH2 is bypassed and CH5 is not: only an equaliser copy changes CH5's bypass.
+    QCOMPARE(LinkCopy(img, 4, 1, uint8_t(mode)), eq);
     QCOMPARE(sameEq(img, 4, before, eq ? 1 : 4), true);
     QCOMPARE(sameFilters(img, 4, before, filters ? 1 : 4), true);
     QVERIFY(sameStrip(img, 4, before, 4));
     for (int ch : {0, 1, 2, 3, 5})
         QVERIFY(sameEq(img, ch, before, ch) && sameFilters(img, ch, before, ch));
+    QVERIFY(!LinkCopy(img, 4, 1, uint8_t(mode)));  // nothing left to change
 }
 
 // Roles: CH1 front-left woofer (2), CH2 front-right woofer (6).
@@ -139,7 +141,7 @@ void TstChannelLinks::sync()
     links.LinkMode[partner] = uint8_t(partnerMode);
 
     std::vector<int> copied;
-    QVERIFY(links.syncLink(img, current, [&](int ch) {
+    QVERIFY(links.syncLink(img, current, [&](int ch, bool) {
         // The copy is complete when it is reported.
         QVERIFY(sameFilters(img, ch, before, copiesFilters(uint8_t(mode)) ? from : to));
         copied.push_back(ch);
@@ -182,7 +184,7 @@ void TstChannelLinks::syncFindsEveryMirrorPair()
         ChannelLinks links;
         links.LinkBase = uint8_t(base);
         std::vector<int> copied;
-        const bool linked = links.syncLink(img, 2, [&](int ch) { copied.push_back(ch); });
+        const bool linked = links.syncLink(img, 2, [&](int ch, bool) { copied.push_back(ch); });
         QCOMPARE(linked, right >= 0);
         if (right < 0) {
             QVERIFY(copied.empty());
