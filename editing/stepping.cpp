@@ -51,9 +51,10 @@ void Veltrano::fieldSelected(QLineEdit *field, const SteppedField &which)
     case FieldKind::ChannelVolume:
     case FieldKind::ChannelDelay:
         DelayFieldActive = which.kind == FieldKind::ChannelDelay;
-        field->selectAll();
+        // The switch rewrites the channel's fields, so the text is marked after it.
         if (which.index != selection_.currentChannel)
             BT_CH_Switch(static_cast<uint8_t>(which.index));
+        field->selectAll();
         break;
     case FieldKind::BandGain:
     case FieldKind::BandFreq:
