@@ -1,6 +1,7 @@
 #include "dialogs/sourceset.h"
 
 #include "forms/sourcesetui.h"
+#include "model/objectnames.h"
 #include "model/parameterimage.h"
 #include "model/payloads.h"
 #include "model/texts.h"
@@ -41,15 +42,11 @@ void SourceSet::MatrixEn_Click_Process()
     const auto *box = qobject_cast<const QCheckBox *>(sender());
     if (!box)
         return;
-    const QString name = box->objectName();
-    bool ok = false;
-    int n = name.right(4).toInt(&ok);
-    if (!ok)
-        n = name.right(3).toInt(&ok);
-    if (!ok)
+    const std::optional<int> n = trailingNumber(box->objectName(), 4);
+    if (!n)
         return;
-    const int col = n % 100 - 1;
-    const int row = n / 100 - 1;
+    const int col = *n % 100 - 1;
+    const int row = *n / 100 - 1;
     if (col < 0 || col >= kChannels || row < 0 || row >= kMatrixRows)
         return;
     image_.setMatrix(row, col, box->isChecked() ? 1 : 0);

@@ -55,42 +55,28 @@ void ChannelLinks::dissolveLink(int c)
 bool ChannelLinks::syncLink(ParameterImage &image, int c, const std::function<void(int, bool)> &copied)
 {
     const uint8_t role = image.chName(c);
-    const auto link = [this](int a, int b) { LinkMatrix[a][b] = LinkMatrix[b][a] = true; };
-    const auto holding = [&image, c](uint8_t wanted, const std::function<void(int)> &each) {
-        for (int i = 0; i < kChannels; ++i)
-            if (i != c && image.chName(i) == wanted)
-                each(i);
-    };
-
+    const auto pair = std::find_if(kMirrorPairs.begin(), kMirrorPairs.end(),
+                                   [role](const MirrorPair &p) { return p.left == role || p.right == role; });
+    if (pair == kMirrorPairs.end())
+        return false;
+    const uint8_t baseRole = LinkBase == 0 ? pair->left : pair->right;
+    const uint8_t partnerRole = LinkBase == 0 ? pair->right : pair->left;
+    // A role sits in one pair only, so c is either the base, giving its settings and
+    // mode to the partners, or a partner, taking the base's settings under the base's
+    // own mode (its own mode stays as the dialog set it).
+    const bool cIsBase = role == baseRole;
     bool linked = false;
-    for (const MirrorPair &pair : kMirrorPairs) {
-        const uint8_t base = LinkBase == 0 ? pair.left : pair.right;
-        const uint8_t partner = LinkBase == 0 ? pair.right : pair.left;
-        if (role != base)
+    for (int i = 0; i < kChannels; ++i) {
+        if (i == c || image.chName(i) != (cIsBase ? partnerRole : baseRole))
             continue;
-        holding(partner, [&](int i) {
-            const bool bypassChanged = LinkCopy(image, i, c, LinkMode[c]);
+        const int from = cIsBase ? c : i;
+        const int to = cIsBase ? i : c;
+        const bool bypassChanged = LinkCopy(image, to, from, LinkMode[from]);
+        if (cIsBase)
             LinkMode[i] = LinkMode[c];
-            link(c, i);
-            linked = true;
-            copied(i, bypassChanged);
-        });
-    }
-    if (linked)
-        return true;
-
-    for (const MirrorPair &pair : kMirrorPairs) {
-        const uint8_t base = LinkBase == 0 ? pair.left : pair.right;
-        const uint8_t partner = LinkBase == 0 ? pair.right : pair.left;
-        if (role != partner)
-            continue;
-        // The base keeps its own mode; this channel's mode stays as the dialog set it.
-        holding(base, [&](int i) {
-            const bool bypassChanged = LinkCopy(image, c, i, LinkMode[i]);
-            link(c, i);
-            linked = true;
-            copied(c, bypassChanged);
-        });
+        LinkMatrix[c][i] = LinkMatrix[i][c] = true;
+        linked = true;
+        copied(to, bypassChanged);
     }
     return linked;
 }

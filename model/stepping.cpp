@@ -31,7 +31,7 @@ constexpr int kFastRepeats = 3;
 
 // The number that ends a family field's name: its last character as the units
 // digit and, unless the one before is the "_", that one as the tens digit.
-std::optional<int> trailingNumber(const QString &name)
+std::optional<int> fieldNumber(const QString &name)
 {
     const int size = name.size();
     if (size < 2 || !name.at(size - 1).isDigit())
@@ -81,7 +81,7 @@ std::optional<SteppedField> fieldFromName(const QString &name)
     for (const Family &family : kFamilies) {
         if (!name.contains(QLatin1String(family.prefix)))
             continue;
-        const std::optional<int> n = trailingNumber(name);
+        const std::optional<int> n = fieldNumber(name);
         if (!n || *n < 1 || *n > family.count)
             return std::nullopt;
         return SteppedField{family.kind, *n - 1};
