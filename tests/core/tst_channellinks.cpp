@@ -2,9 +2,11 @@
 
 #include <vector>
 
+#include "channelsettings.h"
 #include "model/channellinks.h"
 
 using namespace korv;
+using namespace korv::test;
 
 class TstChannelLinks : public QObject {
     Q_OBJECT
@@ -44,24 +46,6 @@ ParameterImage distinctImage()
         img.setChPhase(ch, uint8_t(ch % 2));
     }
     return img;
-}
-
-bool sameEq(const ParameterImage &a, int ca, const ParameterImage &b, int cb)
-{
-    if (a.eqBypass(ca) != b.eqBypass(cb))
-        return false;
-    for (int band = 0; band < kBands; ++band)
-        if (a.eqFreq(ca, band) != b.eqFreq(cb, band) || a.eqGain(ca, band) != b.eqGain(cb, band) ||
-            a.eqQ(ca, band) != b.eqQ(cb, band))
-            return false;
-    return true;
-}
-
-bool sameFilters(const ParameterImage &a, int ca, const ParameterImage &b, int cb)
-{
-    return a.hpfFreq(ca) == b.hpfFreq(cb) && a.hpfType(ca) == b.hpfType(cb) && a.hpfSlope(ca) == b.hpfSlope(cb) &&
-           a.hpfOff(ca) == b.hpfOff(cb) && a.lpfFreq(ca) == b.lpfFreq(cb) && a.lpfType(ca) == b.lpfType(cb) &&
-           a.lpfSlope(ca) == b.lpfSlope(cb) && a.lpfOff(ca) == b.lpfOff(cb);
 }
 
 bool sameStrip(const ParameterImage &a, int ca, const ParameterImage &b, int cb)

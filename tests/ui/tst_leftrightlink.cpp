@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include "core/channelsettings.h"
 #include "dialogs/linkform.h"
 #include "forms/linkformui.h"
 #include "ui/eqframes.h"
@@ -50,22 +51,6 @@ QByteArrayList wholeChannel(const ParameterImage &img, int ch)
     frames << filterFrame(true, ch, img.hpfType(ch), img.hpfFreq(ch), img.hpfSlope(ch), img.hpfOff(ch));
     frames << filterFrame(false, ch, img.lpfType(ch), img.lpfFreq(ch), img.lpfSlope(ch), img.lpfOff(ch));
     return frames;
-}
-
-bool sameEq(const ParameterImage &a, int ca, const ParameterImage &b, int cb)
-{
-    for (int band = 0; band < kBands; ++band)
-        if (a.eqFreq(ca, band) != b.eqFreq(cb, band) || a.eqGain(ca, band) != b.eqGain(cb, band) ||
-            a.eqQ(ca, band) != b.eqQ(cb, band))
-            return false;
-    return a.eqBypass(ca) == b.eqBypass(cb);
-}
-
-bool sameFilters(const ParameterImage &a, int ca, const ParameterImage &b, int cb)
-{
-    return a.hpfFreq(ca) == b.hpfFreq(cb) && a.hpfType(ca) == b.hpfType(cb) && a.hpfSlope(ca) == b.hpfSlope(cb) &&
-           a.hpfOff(ca) == b.hpfOff(cb) && a.lpfFreq(ca) == b.lpfFreq(cb) && a.lpfType(ca) == b.lpfType(cb) &&
-           a.lpfSlope(ca) == b.lpfSlope(cb) && a.lpfOff(ca) == b.lpfOff(cb);
 }
 
 LinkForm *openLink(WindowFixture &f)
