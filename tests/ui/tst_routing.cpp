@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include "dialogs/linkform.h"
 #include "dialogs/sourceset.h"
 #include "forms/sourcesetui.h"
 #include "ui/uifixture.h"
@@ -302,13 +303,17 @@ void TstRouting::matrixDialogMovesByItsBackground()
 // The dialogs have no parent, but they live no longer than the window whose image they edit.
 void TstRouting::closingTheWindowTakesTheDialogsAlong()
 {
-    QPointer<SourceSet> dialog;
+    QPointer<SourceSet> matrix;
+    QPointer<LinkForm> link;
     {
         WindowFixture f;
-        dialog = openMatrix(f);
-        QVERIFY(dialog);
+        matrix = openMatrix(f);
+        QTest::mouseClick(f.ui().BT_LINK, Qt::LeftButton);
+        link = f.window->linkDialog();
+        QVERIFY(matrix && link);
     }
-    QVERIFY(dialog.isNull());
+    QVERIFY(matrix.isNull());
+    QVERIFY(link.isNull());
 }
 
 QTEST_MAIN(TstRouting)
