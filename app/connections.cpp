@@ -53,6 +53,13 @@ void Veltrano::connectWidgets()
                                           ui->BT_HPF_FREQ_DOWN, ui->BT_LPF_FREQ_DOWN, ui->BT_LPF_FREQ_UP})
         w->installEventFilter(this);
 
+    // BT and COAX select no source.
+    connect(ui->BT_INPUT_HI, &QPushButton::clicked, this, [this] { on_BT_INPUT_clicked(0); });
+    connect(ui->BT_INPUT_LOW, &QPushButton::clicked, this, [this] { on_BT_INPUT_clicked(1); });
+    connect(ui->BT_INPUT_OPT, &QPushButton::clicked, this, [this] { on_BT_INPUT_clicked(2); });
+    connect(ui->BT_MATRIX, &QPushButton::clicked, this, &Veltrano::on_BT_MATRIX_clicked);
+    connect(ui->BT_LINK, &QPushButton::clicked, this, &Veltrano::on_BT_LINK_clicked);
+
     connect(ui->BT_CLOSE, &QPushButton::clicked, this, &Veltrano::on_BT_CLOSE_clicked);
     connect(ui->BT_MIN, &QPushButton::clicked, this, &Veltrano::on_BT_MIN_clicked);
     connect(ui->BT_CONNECT, &QPushButton::clicked, this, &Veltrano::on_BT_CONNECT_clicked);

@@ -8,7 +8,9 @@
 #include <QTimerEvent>
 
 #include "curve/dragpushbutton.h"
+#include "dialogs/linkform.h"
 #include "dialogs/messagebox.h"
+#include "dialogs/sourceset.h"
 #include "forms/mainform.h"
 #include "forms/styles.h"
 #include "model/debuglog.h"
@@ -97,6 +99,10 @@ Veltrano::~Veltrano()
 {
     if (linkTimerId_)
         killTimer(linkTimerId_);
+    // The dialogs have no parent but work on this window's image and link state.
+    delete matrixDialog_.data();
+    for (const QPointer<LinkForm> &dialog : linkDialogs_)
+        delete dialog.data();
 }
 
 void Veltrano::setLinkTimerEnabled(bool enabled)
@@ -112,6 +118,12 @@ void Veltrano::setLinkTimerEnabled(bool enabled)
 void Veltrano::send(const Payload &payload)
 {
     link_.SendCommand(payload.bytes.data(), payload.len);
+}
+
+void Veltrano::sendIfOnline(const Payload &payload)
+{
+    if (link_.Online)
+        send(payload);
 }
 
 void Veltrano::on_BT_CLOSE_clicked()

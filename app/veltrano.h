@@ -3,17 +3,22 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include "curve/core/responsemath.h"
 #include "device/link.h"
 #include "dialogs/opendialog.h"
+#include "model/channellinks.h"
 #include "model/filterfields.h"
 #include "model/parameterimage.h"
 #include "model/password.h"
 #include "model/selection.h"
+#include "model/stepping.h"
 #include "model/values.h"
 #include "scenes/sencemanage.h"
 
@@ -22,6 +27,8 @@ class QActionGroup;
 class QMenu;
 class QPushButton;
 class DragPushButton;
+class QLineEdit;
+class QSlider;
 
 namespace korv {
 
@@ -30,12 +37,16 @@ class MessageSeam;
 class FileDialogSeam;
 class Transport;
 class DeviceWatch;
+class SourceSet;
+class LinkForm;
 struct Payload;
 
 // The main window: a host for the form, the curve and the handlers. Each
 // concern lives in its own source file (equaliser, crossover, strip, delay,
-// roles, link copies, read-back, markers, menus, link view).
-class Veltrano : public QWidget, private LinkView {
+// roles, routing, link, stepping, read-back, markers, menus, link view).
+// The left/right link state (LinkMatrix, LinkMode, LinkBase, LinkActive) is the
+// window's own.
+class Veltrano : public QWidget, public ChannelLinks, private LinkView {
     Q_OBJECT
 public:
     Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent = nullptr);
@@ -115,10 +126,20 @@ public:
     void Sence_Sub1_Fun();
     SenceManage *sceneManager() const { return sceneManager_.get(); }
 
-    // Left/right link copies to partner channels.
+    // Left/right link: the link button, the copy a sync made, copies to partner channels.
+    void on_BT_LINK_clicked();
+    void LinkForm_ChangeUpdate(uint8_t TempCH);
+    void LinkForm_BypassUpdate(uint8_t TempCH);
     void LinkCopyEqBand(int a, int band);
     void LinkCopyHighPass(int a);
     void LinkCopyLowPass(int a);
+    // The newest link dialog still open, if any.
+    LinkForm *linkDialog() const;
+
+    // Input source (0 HI, 1 LOW, 2 OPT) and the routing matrix dialog.
+    void on_BT_INPUT_clicked(uint8_t source);
+    void on_BT_MATRIX_clicked();
+    SourceSet *matrixDialog() const;
 
     // A completed read-back: correct what the window cannot show, then refresh everything.
     void Update_All_State();
@@ -146,8 +167,6 @@ public:
     bool WindowReady = false;
     DelayUnit delayUnit = DelayUnit::Centimetres;  // DelayUnit, centimetres at every start
     bool ResetPending = false;
-    std::array<std::array<bool, kChannels>, kChannels> LinkMatrix{};
-    std::array<uint8_t, kChannels> LinkMode{};
     PasswordBytes PasswordEntry{};  // the last password accepted by the password dialog
 
     // Menus and markers (built by the constructor).
@@ -191,9 +210,21 @@ private:
     void applyImage() override { Update_All_State(); }
     void showInputSource() override;
 
-    // Event filter parts, one per concern; each returns true to consume the event.
+    // Event filter parts, one per kind of watched widget; each returns true to consume the event.
     bool markerEvent(QObject *watched, QEvent *event);
-    bool indicatorEvent(QObject *watched, QEvent *event);
+    bool indicatorEvent(int band, QEvent *event);
+    bool fieldEvent(QLineEdit *field, const SteppedField &which, QEvent *event);
+    int bandMarkerIndex(const QObject *watched) const;
+    int indicatorIndex(const QObject *watched) const;
+    std::optional<SteppedField> steppedField(const QObject *watched) const;
+
+    // Wheel and arrow-key stepping of the numeric fields.
+    void fieldSelected(QLineEdit *field, const SteppedField &which);
+    void stepField(const SteppedField &which, bool up, StepSpeed speed, bool wheel);
+    void stepVolume(QSlider *slider, bool up, StepSpeed speed);
+    void stepDelay(int ch, bool up, StepSpeed speed, bool wheel);
+    void stepFilterFrequency(Filter f, bool up, StepSpeed speed);
+    void stepBand(FieldKind kind, int band, bool up, StepSpeed speed, bool wheel);
 
     void buildMenus();
     void buildRoleMenus();
@@ -214,6 +245,8 @@ private:
     void placeBandMarkerHeight(int band);
     void placeBandMarkerX(int band);
     void placeBandMarker(int band);
+    void freqSteps(int c, int band);
+    void qSteps(int c, int band);
     void sendEqBand(int ch, int band);
     void showBandIndicator(int band);
     void showBand(int band);
@@ -230,6 +263,16 @@ private:
     void showFilterPanel(Filter f);
     void sendFilter(Filter f, int ch);
     void crossoverMarkerMoved(Filter f);
+    void filterFrequencyChanged(Filter f, uint16_t hz);
+    // The widgets of one filter's panel, chosen once by filter.
+    struct FilterPanel {
+        QPushButton *type = nullptr;
+        QPushButton *slope = nullptr;
+        QLineEdit *freq = nullptr;
+        DragPushButton *marker = nullptr;
+    };
+    const FilterPanel &panel(Filter f) const { return filterPanel_[f == Filter::HighPass ? 0 : 1]; }
+    std::array<FilterPanel, 2> filterPanel_{};
 
     // Strip helpers.
     void CH_Switch(uint8_t c);
@@ -245,6 +288,7 @@ private:
     void showInputButtons();
     void styleInputButtons(QPushButton *selected);
     void send(const Payload &payload);
+    void sendIfOnline(const Payload &payload);
 
     // Off/on style sheets, built once and swapped whole.
     using Looks = std::array<QString, 2>;
@@ -264,6 +308,8 @@ private:
     int linkTimerId_ = 0;
     QPoint dragOffset_;
     bool dragFromStrip_ = false;
+    QPointer<SourceSet> matrixDialog_;
+    std::vector<QPointer<LinkForm>> linkDialogs_;
     OpenDialog<SenceManage> sceneManager_;  // last, so an open dialog goes before what it uses
 };
 

@@ -2,12 +2,10 @@
 #include <QPainter>
 #include <QStyleOption>
 
-#include "app/veltrano.h"
-#include "curve/dragpushbutton.h"
-#include "forms/mainform.h"
-#include "forms/styles.h"
-
 #include <QCheckBox>
+
+#include "app/veltrano.h"
+#include "forms/mainform.h"
 
 namespace korv {
 
@@ -53,67 +51,6 @@ void Veltrano::paintEvent(QPaintEvent *)
 void Veltrano::on_checkBox_stateChanged(int, int)
 {
     update();
-}
-
-void Veltrano::createMarkers()
-{
-    for (int band = 0; band < kBands; ++band) {
-        auto *marker = new DragPushButton(QString(), this);
-        marker->setGeometry(281 + 30 * band, 144, 11, 11);
-        marker->installEventFilter(this);
-        bandMarker[band] = marker;
-        ui->band[band].label->setText(QString::number(band + 1));
-    }
-    highPassMarker = new DragPushButton(QString(), this);
-    highPassMarker->setObjectName(QStringLiteral("BT_Mark_HPF"));
-    highPassMarker->setGeometry(300, 152, 16, 16);
-    highPassMarker->setStyleSheet(style::crossoverMarkerStyle(false, false));
-    lowPassMarker = new DragPushButton(QString(), this);
-    lowPassMarker->setObjectName(QStringLiteral("BT_Mark_LPF"));
-    lowPassMarker->setGeometry(1000, 152, 16, 16);
-    lowPassMarker->setStyleSheet(style::lowPassMarkerInitialStyle());
-    highPassMarker->installEventFilter(this);
-    lowPassMarker->installEventFilter(this);
-    // While a crossover marker is held, markers move along the frequency axis only.
-    const auto crossoverHeld = [this] { return HighPassDragging || LowPassDragging; };
-    for (DragPushButton *m : bandMarker)
-        m->setTopHeld(crossoverHeld);
-    highPassMarker->setTopHeld(crossoverHeld);
-    lowPassMarker->setTopHeld(crossoverHeld);
-    HighPassDragging = false;
-    LowPassDragging = false;
-}
-
-void Veltrano::placeBandMarker(int band)
-{
-    const int c = selection_.currentChannel;
-    bandMarker[band]->setGeometry(bandMarkerRect(image_.eqFreq(c, band), image_.eqGain(c, band)));
-    ui->band[band].label->setGeometry(bandLabelRect(image_.eqFreq(c, band), image_.eqGain(c, band)));
-}
-
-void Veltrano::placeBandMarkerHeight(int band)
-{
-    const int c = selection_.currentChannel;
-    const int left = bandMarker[band]->x();
-    const int top = GainToY(image_.eqGain(c, band)) - 5;
-    bandMarker[band]->setGeometry(left, top, 11, 11);
-    ui->band[band].label->setGeometry(left, top - 15, 18, 18);
-}
-
-void Veltrano::placeBandMarkerX(int band)
-{
-    const int c = selection_.currentChannel;
-    const int left = FrequencyToX(image_.eqFreq(c, band));
-    const int top = bandMarker[band]->y();
-    bandMarker[band]->setGeometry(left, top, 11, 11);
-    ui->band[band].label->setGeometry(left, top - 15, 18, 18);
-}
-
-bool Veltrano::eventFilter(QObject *watched, QEvent *event)
-{
-    if (markerEvent(watched, event) || indicatorEvent(watched, event))
-        return true;
-    return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace korv

@@ -1,5 +1,6 @@
 #include <QEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 
 #include "app/veltrano.h"
@@ -9,15 +10,69 @@
 
 namespace korv {
 
-namespace {
-int markerIndex(const std::array<DragPushButton *, kBands> &markers, const QObject *watched)
+void Veltrano::createMarkers()
+{
+    for (int band = 0; band < kBands; ++band) {
+        auto *marker = new DragPushButton(QString(), this);
+        marker->setGeometry(281 + 30 * band, 144, 11, 11);
+        marker->installEventFilter(this);
+        bandMarker[band] = marker;
+        ui->band[band].label->setText(QString::number(band + 1));
+    }
+    highPassMarker = new DragPushButton(QString(), this);
+    highPassMarker->setObjectName(QStringLiteral("BT_Mark_HPF"));
+    highPassMarker->setGeometry(300, 152, 16, 16);
+    highPassMarker->setStyleSheet(style::crossoverMarkerStyle(false, false));
+    lowPassMarker = new DragPushButton(QString(), this);
+    lowPassMarker->setObjectName(QStringLiteral("BT_Mark_LPF"));
+    lowPassMarker->setGeometry(1000, 152, 16, 16);
+    lowPassMarker->setStyleSheet(style::lowPassMarkerInitialStyle());
+    highPassMarker->installEventFilter(this);
+    lowPassMarker->installEventFilter(this);
+    // While a crossover marker is held, markers move along the frequency axis only.
+    const auto crossoverHeld = [this] { return HighPassDragging || LowPassDragging; };
+    for (DragPushButton *m : bandMarker)
+        m->setTopHeld(crossoverHeld);
+    highPassMarker->setTopHeld(crossoverHeld);
+    lowPassMarker->setTopHeld(crossoverHeld);
+    HighPassDragging = false;
+    LowPassDragging = false;
+    filterPanel_ = {{{ui->BT_HPF_TYPE, ui->BT_HPF_SLOPE, ui->Edit_HPF_Freq, highPassMarker},
+                     {ui->BT_LPF_TYPE, ui->BT_LPF_SLOPE, ui->Edit_LPF_Freq, lowPassMarker}}};
+}
+
+void Veltrano::placeBandMarker(int band)
+{
+    const int c = selection_.currentChannel;
+    bandMarker[band]->setGeometry(bandMarkerRect(image_.eqFreq(c, band), image_.eqGain(c, band)));
+    ui->band[band].label->setGeometry(bandLabelRect(image_.eqFreq(c, band), image_.eqGain(c, band)));
+}
+
+void Veltrano::placeBandMarkerHeight(int band)
+{
+    const int c = selection_.currentChannel;
+    const int left = bandMarker[band]->x();
+    const int top = GainToY(image_.eqGain(c, band)) - 5;
+    bandMarker[band]->setGeometry(left, top, 11, 11);
+    ui->band[band].label->setGeometry(left, top - 15, 18, 18);
+}
+
+void Veltrano::placeBandMarkerX(int band)
+{
+    const int c = selection_.currentChannel;
+    const int left = FrequencyToX(image_.eqFreq(c, band));
+    const int top = bandMarker[band]->y();
+    bandMarker[band]->setGeometry(left, top, 11, 11);
+    ui->band[band].label->setGeometry(left, top - 15, 18, 18);
+}
+
+int Veltrano::bandMarkerIndex(const QObject *watched) const
 {
     for (int band = 0; band < kBands; ++band)
-        if (markers[band] == watched)
+        if (bandMarker[band] == watched)
             return band;
     return -1;
 }
-}  // namespace
 
 // Runs before the marker moves itself, so every move reads the position the previous one left.
 bool Veltrano::markerEvent(QObject *watched, QEvent *event)
@@ -38,7 +93,7 @@ bool Veltrano::markerEvent(QObject *watched, QEvent *event)
         } else if (LowPassDragging) {
             LPF_Point_Update_Change();
         } else {
-            const int band = markerIndex(bandMarker, watched);
+            const int band = bandMarkerIndex(watched);
             if (band >= 0)
                 Mark_Point_Update_Change(band);
         }
@@ -46,7 +101,7 @@ bool Veltrano::markerEvent(QObject *watched, QEvent *event)
     case QEvent::MouseButtonRelease: {
         highPassMarker->setStyleSheet(style::crossoverMarkerStyle(false, false));
         lowPassMarker->setStyleSheet(style::crossoverMarkerStyle(true, false));
-        const int band = markerIndex(bandMarker, watched);
+        const int band = bandMarkerIndex(watched);
         if (band >= 0) {
             // The height snaps back to the stored gain; the left edge stays where the drag left it.
             selection_.currentBand = static_cast<uint8_t>(band);

@@ -26,8 +26,9 @@ QString slopeButtonText(uint8_t slope, bool off)
 void Veltrano::showFilterPanel(Filter f)
 {
     const FilterFields &ff = filterFields(f);
+    const FilterPanel &p = panel(f);
     const int c = selection_.currentChannel;
-    (f == Filter::HighPass ? ui->Edit_HPF_Freq : ui->Edit_LPF_Freq)->setText(QString::number((image_.*ff.freq)(c)));
+    p.freq->setText(QString::number((image_.*ff.freq)(c)));
     showFilterButtons(f);
 }
 
@@ -35,18 +36,17 @@ void Veltrano::showFilterPanel(Filter f)
 void Veltrano::showFilterButtons(Filter f)
 {
     const FilterFields &ff = filterFields(f);
+    const FilterPanel &p = panel(f);
     const int c = selection_.currentChannel;
-    const bool high = f == Filter::HighPass;
-    (high ? ui->BT_HPF_TYPE : ui->BT_LPF_TYPE)->setText(typeText((image_.*ff.type)(c)));
-    (high ? ui->BT_HPF_SLOPE : ui->BT_LPF_SLOPE)
-        ->setText(slopeButtonText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
+    p.type->setText(typeText((image_.*ff.type)(c)));
+    p.slope->setText(slopeButtonText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
 }
 
 void Veltrano::refreshFilterCurve(Filter f, int ch)
 {
     const CrossoverGeometry g =
         f == Filter::HighPass ? curves_.ComputeHighPassCurve(image_, ch) : curves_.ComputeLowPassCurve(image_, ch);
-    (f == Filter::HighPass ? highPassMarker : lowPassMarker)->setGeometry(g.markerRect());
+    panel(f).marker->setGeometry(g.markerRect());
 }
 
 void Veltrano::sendFilter(Filter f, int ch)
@@ -55,6 +55,8 @@ void Veltrano::sendFilter(Filter f, int ch)
         send(f == Filter::HighPass ? payload::highPass(image_, ch) : payload::lowPass(image_, ch));
 }
 
+// Menus and the typed field change a setting once: like every other edit, the
+// partners are copied before the edited channel's own frame goes out.
 void Veltrano::filterTail(Filter f)
 {
     const int c = selection_.currentChannel;
@@ -65,10 +67,7 @@ void Veltrano::filterTail(Filter f)
 // Partners get the edited filter; the edited channel's curve, marker and line follow.
 void Veltrano::linkCopyAndRedrawFilter(Filter f, int c)
 {
-    if (f == Filter::HighPass)
-        LinkCopyHighPass(c);
-    else
-        LinkCopyLowPass(c);
+    linkCopyFilter(f, c);
     refreshFilterCurve(f, c);
     curves_.UpdateCurvePoints(c);
     update();
@@ -79,7 +78,7 @@ void Veltrano::filterTypeChosen(Filter f, int entry)
     const int c = selection_.currentChannel;
     const FilterFields &ff = filterFields(f);
     (image_.*ff.setType)(c, static_cast<uint8_t>(entry - 1));
-    (f == Filter::HighPass ? ui->BT_HPF_TYPE : ui->BT_LPF_TYPE)->setText(typeText((image_.*ff.type)(c)));
+    panel(f).type->setText(typeText((image_.*ff.type)(c)));
     filterTail(f);
 }
 
@@ -94,8 +93,7 @@ void Veltrano::filterSlopeChosen(Filter f, int entry)
         (image_.*ff.setOff)(c, 0);
     }
     // A menu choice touches only its own button; a half-typed frequency stays in its field.
-    (f == Filter::HighPass ? ui->BT_HPF_SLOPE : ui->BT_LPF_SLOPE)
-        ->setText(slopeButtonText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
+    panel(f).slope->setText(slopeButtonText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
     filterTail(f);
 }
 
@@ -103,7 +101,7 @@ void Veltrano::filterFrequencyEntered(Filter f)
 {
     const FilterFields &ff = filterFields(f);
     const int c = selection_.currentChannel;
-    QLineEdit *field = f == Filter::HighPass ? ui->Edit_HPF_Freq : ui->Edit_LPF_Freq;
+    QLineEdit *field = panel(f).freq;
     const std::optional<uint16_t> hz = parseFrequency(field->text());
     if (!hz) {
         field->setText(QString::number((image_.*ff.freq)(c)));
@@ -115,12 +113,17 @@ void Veltrano::filterFrequencyEntered(Filter f)
 
 void Veltrano::crossoverMarkerMoved(Filter f)
 {
-    const FilterFields &ff = filterFields(f);
+    filterFrequencyChanged(f, static_cast<uint16_t>(XToFrequency(panel(f).marker->x())));
+}
+
+// A drag or a wheel step sends a frame for every mouse move or notch, so the
+// moved channel's own frame goes first and the processor follows the hand
+// without waiting for the partners' copies, which come right after.
+void Veltrano::filterFrequencyChanged(Filter f, uint16_t hz)
+{
     const int c = selection_.currentChannel;
-    const DragPushButton *marker = f == Filter::HighPass ? highPassMarker : lowPassMarker;
-    const uint16_t hz = static_cast<uint16_t>(XToFrequency(marker->x()));
-    (image_.*ff.setFreq)(c, hz);
-    (f == Filter::HighPass ? ui->Edit_HPF_Freq : ui->Edit_LPF_Freq)->setText(QString::number(hz));
+    (image_.*filterFields(f).setFreq)(c, hz);
+    panel(f).freq->setText(QString::number(hz));
     sendFilter(f, c);
     linkCopyAndRedrawFilter(f, c);
 }

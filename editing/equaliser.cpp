@@ -59,6 +59,22 @@ void Veltrano::gainSteps(int c, int band)
     showBandIndicator(band);
 }
 
+// What follows a change of a band's frequency, and of its Q.
+void Veltrano::freqSteps(int c, int band)
+{
+    LinkCopyEqBand(c, band);
+    refreshEqCurve(c);
+    placeBandMarkerX(band);
+    sendEqBand(c, band);
+}
+
+void Veltrano::qSteps(int c, int band)
+{
+    LinkCopyEqBand(c, band);
+    refreshEqCurve(c);
+    sendEqBand(c, band);
+}
+
 void Veltrano::on_Slider_EQ_Gain_Bar_valueChanged(int band, int value)
 {
     selection_.currentBand = static_cast<uint8_t>(band);
@@ -95,10 +111,7 @@ void Veltrano::on_Edit_EQ_Freq_returnPressed(int band)
         return;
     }
     image_.setEqFreq(c, band, *hz);  // the field keeps the typed text
-    LinkCopyEqBand(c, band);
-    refreshEqCurve(c);
-    placeBandMarkerX(band);
-    sendEqBand(c, band);
+    freqSteps(c, band);
 }
 
 void Veltrano::on_Edit_EQ_Q_returnPressed(int band)
@@ -112,9 +125,7 @@ void Veltrano::on_Edit_EQ_Q_returnPressed(int band)
         return;
     }
     image_.setEqQ(c, band, *q);
-    LinkCopyEqBand(c, band);
-    refreshEqCurve(c);
-    sendEqBand(c, band);
+    qSteps(c, band);
 }
 
 // Switches a band to 0 dB and back, remembering the gain it had.
@@ -138,16 +149,18 @@ void Veltrano::BandOnOffToggle(int band)
     gainSteps(c, band);
 }
 
-bool Veltrano::indicatorEvent(QObject *watched, QEvent *event)
+int Veltrano::indicatorIndex(const QObject *watched) const
 {
-    if (event->type() != QEvent::MouseButtonDblClick)
-        return false;
-    for (int band = 0; band < kBands; ++band) {
-        if (watched == ui->band[band].led) {
-            BandOnOffToggle(band);
-            break;
-        }
-    }
+    for (int band = 0; band < kBands; ++band)
+        if (ui->band[band].led == watched)
+            return band;
+    return -1;
+}
+
+bool Veltrano::indicatorEvent(int band, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick)
+        BandOnOffToggle(band);
     return false;
 }
 

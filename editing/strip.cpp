@@ -7,6 +7,7 @@
 #include "forms/mainform.h"
 #include "forms/styles.h"
 #include "model/debuglog.h"
+#include "model/objectnames.h"
 #include "model/payloads.h"
 #include "model/texts.h"
 
@@ -46,16 +47,12 @@ void Veltrano::BT_CH_Click()
     const QObject *from = sender();
     if (!from)
         return;
-    const QString name = from->objectName();
-    bool ok = false;
-    int n = name.right(2).toInt(&ok);
-    if (!ok)
-        n = name.right(1).toInt(&ok);
-    if (!ok)
+    const std::optional<int> n = trailingNumber(from->objectName(), 2);
+    if (!n)
         return;
     DelayFieldActive = false;
-    if (n >= 1 && n <= kChannels)
-        BT_CH_Switch(static_cast<uint8_t>(n - 1));
+    if (*n >= 1 && *n <= kChannels)
+        BT_CH_Switch(static_cast<uint8_t>(*n - 1));
 }
 
 void Veltrano::BT_CH_Switch(uint8_t Index)
@@ -65,8 +62,7 @@ void Veltrano::BT_CH_Switch(uint8_t Index)
     for (int ch = 0; ch < kChannels; ++ch)
         ui->channel[ch].select->setStyleSheet(channelLook[ch][ch == Index]);
     selection_.currentChannel = Index;
-    const bool linked = std::any_of(LinkMatrix[Index].begin(), LinkMatrix[Index].end(), [](bool b) { return b; });
-    ui->BT_LINK->setStyleSheet(linkLook[linked]);
+    ui->BT_LINK->setStyleSheet(linkLook[isLinked(Index)]);
     CH_Switch(Index);
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "dialogs/framelessdialog.h"
+
+namespace korv {
+
+class ParameterImage;
+struct Payload;
+namespace Ui {
+class SourceSet;
+}
+
+// The routing matrix: which inputs IN1..IN4 feed which outputs CH1..CH6. Every
+// click changes one cell of the image's Matrix and sends that cell. The
+// boxes show the image as it was when the dialog was made; the language too.
+class SourceSet : public FramelessDialog {
+    Q_OBJECT
+public:
+    // send goes to the processor only while it is online.
+    SourceSet(ParameterImage &image, std::function<void(const Payload &)> send, QWidget *parent = nullptr);
+    ~SourceSet() override;
+
+    Ui::SourceSet &form() { return *ui; }
+
+    void on_BT_CLOSE_clicked();
+    // The box that sent the click names its cell: checkBox_ + row 1..4 + output 01..06.
+    void MatrixEn_Click_Process();
+
+private:
+    std::unique_ptr<Ui::SourceSet> ui;
+    ParameterImage &image_;
+    std::function<void(const Payload &)> send_;
+};
+
+}  // namespace korv
