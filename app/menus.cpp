@@ -82,6 +82,11 @@ void Veltrano::buildMenus()
     for (size_t i = 0; i < sceneEntry.size(); ++i)
         sceneEntry[i] = sceneMenu->addAction(QString::fromUtf8(kSceneMenuText[i].chinese));
     ui->BT_SENCE->setMenu(sceneMenu);
+    connect(sceneEntry[1], &QAction::triggered, this, &Veltrano::Sence_Sub2_Fun);
+    connect(sceneEntry[2], &QAction::triggered, this, &Veltrano::Sence_Sub3_Fun);
+    connect(sceneEntry[3], &QAction::triggered, this, &Veltrano::Sence_Sub4_Fun);
+    connect(sceneEntry[4], &QAction::triggered, this, &Veltrano::Sence_Sub5_Fun);
+    connect(upgradeEntry, &QAction::triggered, this, &Veltrano::Option_Sub5_Fun);
 }
 
 void Veltrano::buildFilterMenus()

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -9,10 +10,13 @@
 
 #include "curve/core/responsemath.h"
 #include "device/link.h"
+#include "device/transfer.h"
+#include "firmware/core/firmwarefile.h"
 #include "model/filterfields.h"
 #include "model/parameterimage.h"
 #include "model/selection.h"
 #include "model/values.h"
+#include "scenes/core/scenefile.h"
 
 class QAction;
 class QActionGroup;
@@ -116,6 +120,23 @@ public:
     // A completed read-back: correct what the window cannot show, then refresh everything.
     void Update_All_State();
 
+    // Scene files: save/load the current settings, save/load all stored scenes.
+    void Sence_Sub2_Fun();
+    void Sence_Sub3_Fun();
+    void Sence_Sub4_Fun();
+    void Sence_Sub5_Fun();
+    void SingleFileSave();
+    bool SingleFileOpen();
+    void AllFileSave();
+    bool AllFileOpen();
+
+    // Firmware upgrade.
+    void Option_Sub5_Fun();
+    bool UpgradeFileOpen();
+
+    // Bulk transfers wait with DeviceLink::DelayMs; tests pass a quicker wait.
+    void setTransferWait(std::function<void(int)> wait) { transferWait_ = std::move(wait); }
+
     // Run-time state read by several concerns (and by tests).
     std::array<std::array<uint16_t, kBands>, kChannels> BandGainMemory{};
     bool EqEditMode = true;
@@ -129,6 +150,8 @@ public:
     bool ResetPending = false;
     std::array<std::array<bool, kChannels>, kChannels> LinkMatrix{};
     std::array<uint8_t, kChannels> LinkMode{};
+    StoredScenes storedScenes;  // StoredScenes, kept between operations
+    FirmwareImage firmware;     // FirmwareBuffer with FirmwareSize
 
     // Menus and markers (built by the constructor).
     struct RoleMenu {
@@ -176,6 +199,11 @@ private:
     bool indicatorEvent(QObject *watched, QEvent *event);
 
     void buildMenus();
+    // Runs a bulk transfer with TickBar showing its progress and the controls
+    // that would send inert (the close button too when lockClose is set).
+    TransferResult runTransfer(bool lockClose, const std::function<TransferResult(BlockTransfer &)> &run);
+    // The first step of the file and firmware operations: "please connect" while offline.
+    bool requireOnline();
     void buildRoleMenus();
     void buildFilterMenus();
     void createMarkers();
@@ -234,6 +262,7 @@ private:
     FileDialogSeam *files_ = nullptr;
     DeviceLink link_;
     int linkTimerId_ = 0;
+    std::function<void(int)> transferWait_ = DeviceLink::DelayMs;
     QPoint dragOffset_;
     bool dragFromStrip_ = false;
 };

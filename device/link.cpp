@@ -36,6 +36,8 @@ void DeviceLink::SendCommand(const uint8_t *payload, int len)
     IdleCountdown = kIdleAfterCommand;
     if (ApplyingImage)
         return;
+    if (TransferActive)
+        return;
     if (ReadingImage && len > 0 && payload[0] == kClassSet)
         return;
     writeFrame(payload, len);
@@ -46,16 +48,24 @@ void DeviceLink::SendCommandDirect(const uint8_t *payload, int len)
     writeFrame(payload, len);
 }
 
-void DeviceLink::writeFrame(const uint8_t *payload, int len)
+bool DeviceLink::SendTransferFrame(const uint8_t *payload, int len)
+{
+    return writeFrame(payload, len);
+}
+
+bool DeviceLink::writeFrame(const uint8_t *payload, int len)
 {
     const Report frame = buildFrame(TxSeq++, payload, len);
     if (!transport_.isOpen())
-        return;  // the sequence number is used all the same
+        return false;  // the sequence number is used all the same
     if (transport_.write(frame.data()) < 0) {
         Online = false;
         LinkLost = true;
-        reportOnce(tr2("机器通讯异常！", "Connect error！"));
+        if (!TransferActive)
+            reportOnce(tr2("机器通讯异常！", "Connect error！"));
+        return false;
     }
+    return true;
 }
 
 int DeviceLink::ReadReply()
@@ -115,6 +125,8 @@ void DeviceLink::TryConnect(bool forced)
 
 void DeviceLink::LinkTick()
 {
+    if (TransferActive)
+        return;
     if (!Online) {
         if (LinkLost) {
             if (view_)

@@ -1,0 +1,130 @@
+#include <QDir>
+
+#include "app/veltrano.h"
+#include "dialogs/messagebox.h"
+#include "model/texts.h"
+#include "scenes/core/scenefile.h"
+#include "scenes/core/scenetransfer.h"
+
+namespace korv {
+
+namespace {
+
+// Captions and filters are the same in both languages.
+const QString kSaveSingleCaption = QStringLiteral("保存单个场景文件");
+const QString kLoadSingleCaption = QStringLiteral("加载单个场景文件");
+const QString kSaveAllCaption = QStringLiteral("保存全部场景文件");
+const QString kLoadAllCaption = QStringLiteral("加载全部场景文件");
+const QString kSingleFilter = QStringLiteral("场景文件(*.QSX7)");
+const QString kAllFilter = QStringLiteral("场景文件(*.QAX7)");
+
+// Every text of the scene files.
+const TextPair kFileMismatchText{"场景文件和机器不匹配", "Sence file error"};
+const TextPair kSingleLoadedText{"单个场景加载完成，确定后系统将自动同步数据", "load success,please wait update"};
+const TextPair kAllLoadedText{"全部场景加载完成，确定后系统将自动同步数据", "load success,please wait update"};
+const TextPair kCannotWriteText{"文件无法写入：%1", "Cannot write the file %1"};
+const TextPair kSingleLoadFailedText{"场景加载失败：第%1块（共%2块）没有完成，请检查连接后重试",
+                                     "Loading the scene failed at block %1 of %2, please check the connection "
+                                     "and try again"};
+const TextPair kAllReadFailedText{"读取机器场景失败：场景%1第%2块（共%3块）没有完成，文件没有保存",
+                                  "Reading the scenes failed at scene %1, block %2 of %3; no file was saved"};
+const TextPair kAllLoadFailedText{"全部场景加载失败：场景%1第%2块（共%3块）没有完成，请检查连接后重试",
+                                  "Loading all scenes failed at scene %1, block %2 of %3, please check the "
+                                  "connection and try again"};
+
+constexpr uint16_t kReconnectAfterSingleLoad = 10;  // link ticks after the message is closed
+
+}  // namespace
+
+void Veltrano::Sence_Sub2_Fun()
+{
+    if (requireOnline())
+        SingleFileSave();
+}
+
+void Veltrano::SingleFileSave()
+{
+    const QString path = files_->saveFileName(this, kSaveSingleCaption, kSingleFilter);
+    if (path.isEmpty())
+        return;
+    const QString named = withSuffix(path, kSingleSceneSuffix);
+    if (!writeFileAtomically(named, singleSceneFile(image_)))
+        messages_.notice(tr2(kCannotWriteText).arg(QDir::toNativeSeparators(named)));
+}
+
+bool Veltrano::SingleFileOpen()
+{
+    const QString path = files_->openFileName(this, kLoadSingleCaption, kSingleFilter);
+    // The widgets follow with the read-back after the transfer.
+    const SceneFileRead read = readSingleSceneFile(path, image_);
+    if (read == SceneFileRead::Mismatch)
+        messages_.notice(tr2(kFileMismatchText));
+    return read == SceneFileRead::Ok;
+}
+
+void Veltrano::Sence_Sub3_Fun()
+{
+    if (!requireOnline() || !SingleFileOpen())
+        return;
+    const ParameterImage image = image_;
+    const TransferResult result =
+        runTransfer(false, [&image](BlockTransfer &transfer) { return loadWorkingImage(transfer, image); });
+    if (!result.done()) {
+        messages_.notice(tr2(kSingleLoadFailedText).arg(result.block + 1).arg(kBlockCount));
+        if (link_.Online)
+            link_.ReconnectCountdown = kReconnectAfterSingleLoad;  // show what the processor holds now
+        return;
+    }
+    messages_.notice(tr2(kSingleLoadedText));
+    link_.ReconnectCountdown = kReconnectAfterSingleLoad;
+}
+
+void Veltrano::Sence_Sub4_Fun()
+{
+    if (!requireOnline())
+        return;
+    const TransferResult result =
+        runTransfer(false, [this](BlockTransfer &transfer) { return readStoredScenes(transfer, storedScenes); });
+    if (!result.done()) {
+        messages_.notice(tr2(kAllReadFailedText).arg(result.scene).arg(result.block + 1).arg(kBlockCount));
+        return;
+    }
+    AllFileSave();
+}
+
+void Veltrano::AllFileSave()
+{
+    const QString path = files_->saveFileName(this, kSaveAllCaption, kAllFilter);
+    if (path.isEmpty())
+        return;
+    const QString named = withSuffix(path, kAllScenesSuffix);
+    if (!writeFileAtomically(named, storedScenes.fileBytes()))
+        messages_.notice(tr2(kCannotWriteText).arg(QDir::toNativeSeparators(named)));
+}
+
+bool Veltrano::AllFileOpen()
+{
+    const QString path = files_->openFileName(this, kLoadAllCaption, kAllFilter);
+    const SceneFileRead read = readAllScenesFile(path, storedScenes);
+    if (read == SceneFileRead::Mismatch)
+        messages_.notice(tr2(kFileMismatchText));
+    return read == SceneFileRead::Ok;
+}
+
+void Veltrano::Sence_Sub5_Fun()
+{
+    if (!requireOnline() || !AllFileOpen())
+        return;
+    const TransferResult result =
+        runTransfer(false, [this](BlockTransfer &transfer) { return writeStoredScenes(transfer, storedScenes); });
+    if (!result.done()) {
+        messages_.notice(tr2(kAllLoadFailedText).arg(result.scene).arg(result.block + 1).arg(kSceneWriteBlocks));
+        if (link_.Online)
+            link_.ReconnectCountdown = kReconnectAfterSingleLoad;
+        return;
+    }
+    messages_.notice(tr2(kAllLoadedText));
+    link_.TryConnect(true);
+}
+
+}  // namespace korv
