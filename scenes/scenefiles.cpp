@@ -10,13 +10,15 @@ namespace korv {
 
 namespace {
 
-// Captions and filters are the same in both languages.
-const QString kSaveSingleCaption = QStringLiteral("保存单个场景文件");
-const QString kLoadSingleCaption = QStringLiteral("加载单个场景文件");
-const QString kSaveAllCaption = QStringLiteral("保存全部场景文件");
-const QString kLoadAllCaption = QStringLiteral("加载全部场景文件");
-const QString kSingleFilter = QStringLiteral("场景文件(*.QSX7)");
-const QString kAllFilter = QStringLiteral("场景文件(*.QAX7)");
+// The two kinds of scene file; captions and filters are the same in both languages.
+struct FileKind {
+    const char *saveCaption;
+    const char *loadCaption;
+    const char *filter;
+    const char *suffix;
+};
+const FileKind kSingleFile{"保存单个场景文件", "加载单个场景文件", "场景文件(*.QSX7)", kSingleSceneSuffix};
+const FileKind kAllFile{"保存全部场景文件", "加载全部场景文件", "场景文件(*.QAX7)", kAllScenesSuffix};
 
 // Every text of the scene files.
 const TextPair kFileMismatchText{"场景文件和机器不匹配", "Sence file error"};
@@ -34,6 +36,29 @@ const TextPair kAllLoadFailedText{"全部场景加载失败：场景%1第%2块�
 
 constexpr uint16_t kReconnectAfterSingleLoad = 10;  // link ticks after the message is closed
 
+// Asks for a name and writes the file whole; a file that cannot be written is reported.
+void saveFile(Veltrano &window, const FileKind &kind, const QByteArray &bytes)
+{
+    const QString path =
+        window.fileDialogs().saveFileName(&window, QString::fromUtf8(kind.saveCaption), QString::fromUtf8(kind.filter));
+    if (path.isEmpty())
+        return;
+    const QString named = withSuffix(path, kind.suffix);
+    if (!writeFileAtomically(named, bytes))
+        window.messages().notice(tr2(kCannotWriteText).arg(QDir::toNativeSeparators(named)));
+}
+
+// Asks for a file and reads it with read; a file that is not this processor's is reported.
+bool openFile(Veltrano &window, const FileKind &kind, const std::function<SceneFileRead(const QString &)> &read)
+{
+    const QString path =
+        window.fileDialogs().openFileName(&window, QString::fromUtf8(kind.loadCaption), QString::fromUtf8(kind.filter));
+    const SceneFileRead result = read(path);
+    if (result == SceneFileRead::Mismatch)
+        window.messages().notice(tr2(kFileMismatchText));
+    return result == SceneFileRead::Ok;
+}
+
 }  // namespace
 
 void Veltrano::Sence_Sub2_Fun()
@@ -44,22 +69,13 @@ void Veltrano::Sence_Sub2_Fun()
 
 void Veltrano::SingleFileSave()
 {
-    const QString path = files_->saveFileName(this, kSaveSingleCaption, kSingleFilter);
-    if (path.isEmpty())
-        return;
-    const QString named = withSuffix(path, kSingleSceneSuffix);
-    if (!writeFileAtomically(named, singleSceneFile(image_)))
-        messages_.notice(tr2(kCannotWriteText).arg(QDir::toNativeSeparators(named)));
+    saveFile(*this, kSingleFile, singleSceneFile(image_));
 }
 
 bool Veltrano::SingleFileOpen()
 {
-    const QString path = files_->openFileName(this, kLoadSingleCaption, kSingleFilter);
     // The widgets follow with the read-back after the transfer.
-    const SceneFileRead read = readSingleSceneFile(path, image_);
-    if (read == SceneFileRead::Mismatch)
-        messages_.notice(tr2(kFileMismatchText));
-    return read == SceneFileRead::Ok;
+    return openFile(*this, kSingleFile, [this](const QString &path) { return readSingleSceneFile(path, image_); });
 }
 
 void Veltrano::Sence_Sub3_Fun()
@@ -94,21 +110,12 @@ void Veltrano::Sence_Sub4_Fun()
 
 void Veltrano::AllFileSave()
 {
-    const QString path = files_->saveFileName(this, kSaveAllCaption, kAllFilter);
-    if (path.isEmpty())
-        return;
-    const QString named = withSuffix(path, kAllScenesSuffix);
-    if (!writeFileAtomically(named, storedScenes.fileBytes()))
-        messages_.notice(tr2(kCannotWriteText).arg(QDir::toNativeSeparators(named)));
+    saveFile(*this, kAllFile, storedScenes.fileBytes());
 }
 
 bool Veltrano::AllFileOpen()
 {
-    const QString path = files_->openFileName(this, kLoadAllCaption, kAllFilter);
-    const SceneFileRead read = readAllScenesFile(path, storedScenes);
-    if (read == SceneFileRead::Mismatch)
-        messages_.notice(tr2(kFileMismatchText));
-    return read == SceneFileRead::Ok;
+    return openFile(*this, kAllFile, [this](const QString &path) { return readAllScenesFile(path, storedScenes); });
 }
 
 void Veltrano::Sence_Sub5_Fun()

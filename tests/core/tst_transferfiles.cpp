@@ -4,8 +4,11 @@
 
 #include "firmware/core/firmwarefile.h"
 #include "scenes/core/scenefile.h"
+#include "tests/testfiles.h"
 
 using namespace korv;
+using korv::test::readFile;
+using korv::test::writeFile;
 
 Q_DECLARE_METATYPE(korv::FirmwareFileRead)
 
@@ -17,18 +20,6 @@ QByteArray labelled(int size, char fill = '\x33')
     if (size >= 6)
         bytes.replace(0, 6, "MKV3.7");
     return bytes.left(size);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <QTemporaryDir>
 
 #include "firmware/core/firmwarefile.h"
-#include "ui/uifixture.h"
+#include "tests/testfiles.h"
+#include "ui/transferfixture.h"
 
 using namespace korv;
 using namespace korv::test;
@@ -18,12 +19,6 @@ QByteArray firmwareOf(int size, const char *signature = "MVO")
     for (int i = 3; i < size; ++i)
         fw.append(static_cast<char>(i * 3 + 2));
     return fw.left(size);
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 const QString kSuccess = QStringLiteral("Upgrade success，please wait update(5s)!");
@@ -48,33 +43,14 @@ private slots:
     void unplugAtRandomFrameFailsAndReconnects();
 
 private:
-    bool settle()
-    {
-        const auto settled = [this] {
-            const DeviceLink &l = f->link();
-            return l.Online && l.ConnectState == 2 && !l.ReadingImage && !l.ReadingSceneNames && !l.AwaitingReply;
-        };
-        for (int i = 0; i < 400 && !settled(); ++i) {
-            now += 1000;
-            f->tick();
-        }
-        return settled();
-    }
-    QString path(const char *name) const { return dir->filePath(QString::fromLatin1(name)); }
-
-    std::unique_ptr<WindowFixture> f;
-    std::unique_ptr<QTemporaryDir> dir;
-    qint64 now = 0;
+    std::unique_ptr<TransferFixture> f;
     int waits = 0;
 };
 
 void TstFirmwareUpgrade::init()
 {
-    f = std::make_unique<WindowFixture>();
-    dir = std::make_unique<QTemporaryDir>();
-    now = 0;
+    f = std::make_unique<TransferFixture>();
     waits = 0;
-    f->link().setClock([this] { return now; });
     f->window->setTransferWait([this](int) { ++waits; });
     f->device.setRestartTime(0);
     Language = 1;
@@ -88,7 +64,7 @@ void TstFirmwareUpgrade::cleanup()
 
 void TstFirmwareUpgrade::offlineAsksToConnect()
 {
-    f->files.paths = {path("x")};
+    f->files.paths = {f->path("x")};
     f->window->upgradeEntry->trigger();
     QCOMPARE(f->seam.notices, QStringList{QStringLiteral("Please connect machine！")});
     QVERIFY(f->files.captions.isEmpty());
@@ -99,8 +75,8 @@ void TstFirmwareUpgrade::upgradeStreamsTheFileAndProcessorIsFoundAgain()
 {
     QVERIFY(f->goOnline());
     const QByteArray file = firmwareOf(3 * 32 + 5);
-    QVERIFY(writeFile(path("new.Quorvix"), file));
-    f->files.paths = {path("new.Quorvix")};
+    QVERIFY(writeFile(f->path("new.Quorvix"), file));
+    f->files.paths = {f->path("new.Quorvix")};
     f->device.setRestartTime(60000);
     f->window->upgradeEntry->trigger();
     QCOMPARE(f->files.captions, QStringList{QStringLiteral("加载机器升级固件")});
@@ -118,11 +94,11 @@ void TstFirmwareUpgrade::upgradeStreamsTheFileAndProcessorIsFoundAgain()
 
     f->tick();
     QCOMPARE(f->ui().BT_CONNECT->text(), QStringLiteral("OFF"));
-    now += 1000;
+    f->now += 1000;
     f->tick(2);
     QVERIFY(!f->link().Online);  // still installing
     f->device.finishRestart();
-    QVERIFY(settle());
+    QVERIFY(f->settle());
     QVERIFY(f->imagesAgree());
 }
 
@@ -145,8 +121,8 @@ void TstFirmwareUpgrade::refusedFileSendsNothing()
     QFETCH(QString, message);
     QFETCH(QString, chinese);
     QVERIFY(f->goOnline());
-    QVERIFY(writeFile(path("fw.Quorvix"), file));
-    f->files.paths = {path("fw.Quorvix"), path("fw.Quorvix")};
+    QVERIFY(writeFile(f->path("fw.Quorvix"), file));
+    f->files.paths = {f->path("fw.Quorvix"), f->path("fw.Quorvix")};
     f->window->Option_Sub5_Fun();
     Language = 0;
     f->window->Option_Sub5_Fun();
@@ -169,8 +145,8 @@ void TstFirmwareUpgrade::cancelledDialogDoesNothing()
 void TstFirmwareUpgrade::controlsAndCloseAreInertDuringUpgrade()
 {
     QVERIFY(f->goOnline());
-    QVERIFY(writeFile(path("fw.Quorvix"), firmwareOf(20 * 32)));
-    f->files.paths = {path("fw.Quorvix")};
+    QVERIFY(writeFile(f->path("fw.Quorvix"), firmwareOf(20 * 32)));
+    f->files.paths = {f->path("fw.Quorvix")};
     bool closeInert = false;
     bool minimiseLeft = false;
     f->window->setTransferWait([&](int) {
@@ -200,8 +176,8 @@ void TstFirmwareUpgrade::controlsAndCloseAreInertDuringUpgrade()
 void TstFirmwareUpgrade::unansweredFrameEndsInFailure()
 {
     QVERIFY(f->goOnline());
-    QVERIFY(writeFile(path("fw.Quorvix"), firmwareOf(10 * 32)));
-    f->files.paths = {path("fw.Quorvix")};
+    QVERIFY(writeFile(f->path("fw.Quorvix"), firmwareOf(10 * 32)));
+    f->files.paths = {f->path("fw.Quorvix")};
     int frames = 0;
     f->device.setFrameObserver([&](const Report &) {
         if (frames++ == 4)
@@ -219,19 +195,19 @@ void TstFirmwareUpgrade::unansweredFrameEndsInFailure()
     QVERIFY(f->ui().BT_CLOSE->isEnabled());
     f->device.setFrameObserver({});
     f->device.leaveUnanswered(0);
-    QVERIFY(settle());
+    QVERIFY(f->settle());
 }
 
 void TstFirmwareUpgrade::unplugAtRandomFrameFailsAndReconnects()
 {
     const int frameCount = 40;
-    QVERIFY(writeFile(path("fw.Quorvix"), firmwareOf(frameCount * 32)));
+    QVERIFY(writeFile(f->path("fw.Quorvix"), firmwareOf(frameCount * 32)));
     QRandomGenerator random(81);
     for (int trial = 0; trial < 20; ++trial) {
-        QVERIFY(settle());
+        QVERIFY(f->settle());
         f->clearSent();
         f->seam.notices.clear();
-        f->files.paths = {path("fw.Quorvix")};
+        f->files.paths = {f->path("fw.Quorvix")};
         const int at = random.bounded(1, frameCount);
         f->device.unplugAfter(at);
         f->window->Option_Sub5_Fun();
@@ -243,7 +219,7 @@ void TstFirmwareUpgrade::unplugAtRandomFrameFailsAndReconnects()
         QVERIFY(f->ui().BT_CLOSE->isEnabled());
         f->device.setPresent(true);
     }
-    QVERIFY(settle());
+    QVERIFY(f->settle());
 }
 
 QTEST_MAIN(TstFirmwareUpgrade)

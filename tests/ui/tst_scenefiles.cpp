@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 
 #include "scenes/core/scenefile.h"
-#include "ui/uifixture.h"
+#include "tests/testfiles.h"
+#include "ui/transferfixture.h"
 
 using namespace korv;
 using namespace korv::test;
@@ -45,18 +46,6 @@ QByteArray allScenesFile(int seed)
         file += record;
     }
     return file;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 enum class Op { SaveSingle, LoadSingle, SaveAll, LoadAll };
@@ -124,33 +113,14 @@ private slots:
     void unplugAtRandomBlockFailsAndReconnects();
 
 private:
-    bool settle()
-    {
-        const auto settled = [this] {
-            const DeviceLink &l = f->link();
-            return l.Online && l.ConnectState == 2 && !l.ReadingImage && !l.ReadingSceneNames && !l.AwaitingReply;
-        };
-        for (int i = 0; i < 400 && !settled(); ++i) {
-            now += 1000;  // an absent processor is looked for once a second
-            f->tick();
-        }
-        return settled();
-    }
-    QString path(const char *name) const { return dir->filePath(QString::fromLatin1(name)); }
-
-    std::unique_ptr<WindowFixture> f;
-    std::unique_ptr<QTemporaryDir> dir;
-    qint64 now = 0;
+    std::unique_ptr<TransferFixture> f;
     QList<int> waits;
 };
 
 void TstSceneFiles::init()
 {
-    f = std::make_unique<WindowFixture>();
-    dir = std::make_unique<QTemporaryDir>();
-    now = 0;
+    f = std::make_unique<TransferFixture>();
     waits.clear();
-    f->link().setClock([this] { return now; });
     f->window->setTransferWait([this](int ms) { waits << ms; });
     for (int n = 1; n <= kSceneCount; ++n)
         f->device.setScene(n, "Scene", patternImage(40 + n));
@@ -174,7 +144,7 @@ void TstSceneFiles::offlineAsksToConnect_data()
 void TstSceneFiles::offlineAsksToConnect()
 {
     QFETCH(Op, op);
-    f->files.paths = {path("x")};
+    f->files.paths = {f->path("x")};
     runOp(*f->window, op);
     QCOMPARE(f->seam.notices, QStringList{QStringLiteral("请先联机！")});
     QVERIFY(f->files.captions.isEmpty());
@@ -188,11 +158,11 @@ void TstSceneFiles::saveSingleWritesImageAndZeroTail()
 {
     f->device.image() = patternImage(3);
     QVERIFY(f->goOnline());
-    f->files.paths = {path("tune")};  // typed without the extension
+    f->files.paths = {f->path("tune")};  // typed without the extension
     f->window->sceneEntry[1]->trigger();
     QCOMPARE(f->files.captions, QStringList{QStringLiteral("保存单个场景文件")});
     QCOMPARE(f->files.filters, QStringList{QStringLiteral("场景文件(*.QSX7)")});
-    const QByteArray file = readFile(path("tune.QSX7"));
+    const QByteArray file = readFile(f->path("tune.QSX7"));
     QCOMPARE(file.size(), 4096);
     QCOMPARE(file.left(kImageSize), bytesOf(f->device.image()));
     QCOMPARE(file.mid(kImageSize), QByteArray(4096 - kImageSize, '\0'));
@@ -203,11 +173,11 @@ void TstSceneFiles::saveSingleWritesImageAndZeroTail()
 void TstSceneFiles::saveAllWritesStoredScenes()
 {
     QVERIFY(f->goOnline());
-    f->files.paths = {path("all.QAX7")};
+    f->files.paths = {f->path("all.QAX7")};
     f->window->sceneEntry[3]->trigger();
     QCOMPARE(f->files.captions, QStringList{QStringLiteral("保存全部场景文件")});
     QCOMPARE(f->files.filters, QStringList{QStringLiteral("场景文件(*.QAX7)")});
-    const QByteArray file = readFile(path("all.QAX7"));
+    const QByteArray file = readFile(f->path("all.QAX7"));
     QCOMPARE(file.size(), 36864);
     for (int n = 1; n <= kSceneCount; ++n) {
         const QByteArray record = file.mid((n - 1) * 4096, 4096);
@@ -224,8 +194,8 @@ void TstSceneFiles::loadSingleChangesProcessorAndReconnectsAfter10Ticks()
 {
     QVERIFY(f->goOnline());
     const ParameterImage tune = patternImage(5);
-    QVERIFY(writeFile(path("tune.QSX7"), bytesOf(tune) + QByteArray(4096 - kImageSize, '\0')));
-    f->files.paths = {path("tune.QSX7")};
+    QVERIFY(writeFile(f->path("tune.QSX7"), bytesOf(tune) + QByteArray(4096 - kImageSize, '\0')));
+    f->files.paths = {f->path("tune.QSX7")};
     f->window->sceneEntry[2]->trigger();
     QCOMPARE(f->files.captions, QStringList{QStringLiteral("加载单个场景文件")});
     QCOMPARE(f->files.filters, QStringList{QStringLiteral("场景文件(*.QSX7)")});
@@ -239,7 +209,7 @@ void TstSceneFiles::loadSingleChangesProcessorAndReconnectsAfter10Ticks()
     QVERIFY(!f->sent().contains(QByteArray::fromHex("0616")));
     f->tick();
     QCOMPARE(f->sent().value(0), QByteArray::fromHex("0616"));
-    QVERIFY(settle());
+    QVERIFY(f->settle());
     QVERIFY(f->imagesAgree());
     QVERIFY(f->image() == tune);
 }
@@ -248,8 +218,8 @@ void TstSceneFiles::loadAllChangesStoredScenesAndReconnectsAtOnce()
 {
     QVERIFY(f->goOnline());
     const QByteArray file = allScenesFile(60);
-    QVERIFY(writeFile(path("all.QAX7"), file));
-    f->files.paths = {path("all.QAX7")};
+    QVERIFY(writeFile(f->path("all.QAX7"), file));
+    f->files.paths = {f->path("all.QAX7")};
     Language = 1;
     f->window->sceneEntry[4]->trigger();
     QCOMPARE(f->files.captions, QStringList{QStringLiteral("加载全部场景文件")});
@@ -260,7 +230,7 @@ void TstSceneFiles::loadAllChangesStoredScenesAndReconnectsAtOnce()
     QCOMPARE(f->sent().size(), kSceneCount * kSceneWriteBlocks + 1);
     QCOMPARE(f->sent().last(), QByteArray::fromHex("0616"));
     QCOMPARE(waits.count(1000), kSceneCount + 1);
-    QVERIFY(settle());
+    QVERIFY(f->settle());
 }
 
 void TstSceneFiles::refusedFileSendsNothing_data()
@@ -287,8 +257,8 @@ void TstSceneFiles::refusedFileSendsNothing()
     QVERIFY(f->goOnline());
     const ParameterImage before = f->image();
     const QByteArray scene1 = f->device.sceneData(1);
-    QVERIFY(writeFile(path("f"), file));
-    f->files.paths = {path("f"), path("f")};
+    QVERIFY(writeFile(f->path("f"), file));
+    f->files.paths = {f->path("f"), f->path("f")};
     runOp(*f->window, op);
     Language = 1;
     runOp(*f->window, op);
@@ -314,21 +284,21 @@ void TstSceneFiles::cancelledDialogDoesNothing()
     QVERIFY(f->seam.notices.isEmpty());
     // Saving all reads the scenes before asking for the name; nothing else goes out.
     QCOMPARE(f->sent().size(), op == Op::SaveAll ? 216 : 0);
-    QVERIFY(dir->isValid() && QDir(dir->path()).isEmpty());
+    QVERIFY(f->dir.isValid() && QDir(f->dir.path()).isEmpty());
 }
 
 void TstSceneFiles::unwritablePathIsReportedAndOldFileKept()
 {
     QVERIFY(f->goOnline());
-    f->files.paths = {path("missing-folder/all")};
+    f->files.paths = {f->path("missing-folder/all")};
     f->window->Sence_Sub4_Fun();
-    QCOMPARE(
-        f->seam.notices,
-        QStringList{QStringLiteral("文件无法写入：%1").arg(QDir::toNativeSeparators(path("missing-folder/all.QAX7")))});
-    QVERIFY(!QFileInfo::exists(path("missing-folder")));
+    QCOMPARE(f->seam.notices,
+             QStringList{
+                 QStringLiteral("文件无法写入：%1").arg(QDir::toNativeSeparators(f->path("missing-folder/all.QAX7")))});
+    QVERIFY(!QFileInfo::exists(f->path("missing-folder")));
 
     // An existing file in a folder that refuses new files: the save fails whole.
-    const QString locked = path("locked");
+    const QString locked = f->path("locked");
     QVERIFY(QDir().mkpath(locked));
     const QString old = locked + QStringLiteral("/tune.QSX7");
     QVERIFY(writeFile(old, "the previous tune"));
@@ -365,9 +335,9 @@ void TstSceneFiles::unansweredBlockEndsInFailureMessage()
     QFETCH(Op, op);
     QFETCH(QString, message);
     QVERIFY(f->goOnline());
-    QVERIFY(writeFile(path("single.QSX7"), bytesOf(patternImage(2)) + QByteArray(4096 - kImageSize, '\0')));
-    QVERIFY(writeFile(path("all.QAX7"), allScenesFile(2)));
-    f->files.paths = {op == Op::LoadSingle ? path("single.QSX7") : path("all.QAX7")};
+    QVERIFY(writeFile(f->path("single.QSX7"), bytesOf(patternImage(2)) + QByteArray(4096 - kImageSize, '\0')));
+    QVERIFY(writeFile(f->path("all.QAX7"), allScenesFile(2)));
+    f->files.paths = {op == Op::LoadSingle ? f->path("single.QSX7") : f->path("all.QAX7")};
     f->device.leaveUnanswered(1 << 20);
     Language = 1;
     runOp(*f->window, op);
@@ -388,8 +358,8 @@ void TstSceneFiles::unansweredBlockEndsInFailureMessage()
 void TstSceneFiles::editDuringTransferSendsNothing()
 {
     QVERIFY(f->goOnline());
-    QVERIFY(writeFile(path("tune.QSX7"), bytesOf(patternImage(9)) + QByteArray(4096 - kImageSize, '\0')));
-    f->files.paths = {path("tune.QSX7")};
+    QVERIFY(writeFile(f->path("tune.QSX7"), bytesOf(patternImage(9)) + QByteArray(4096 - kImageSize, '\0')));
+    f->files.paths = {f->path("tune.QSX7")};
     QPushButton *mute = f->ui().channel[0].mute;
     bool lockedDuring = false;
     bool closeLeftEnabled = false;
@@ -441,14 +411,14 @@ void TstSceneFiles::unplugAtRandomBlockFailsAndReconnects()
     QFETCH(int, frames);
     QFETCH(quint32, seed);
     QFETCH(QString, failure);
-    QVERIFY(writeFile(path("single.QSX7"), bytesOf(patternImage(4)) + QByteArray(4096 - kImageSize, '\0')));
-    QVERIFY(writeFile(path("all.QAX7"), allScenesFile(4)));
+    QVERIFY(writeFile(f->path("single.QSX7"), bytesOf(patternImage(4)) + QByteArray(4096 - kImageSize, '\0')));
+    QVERIFY(writeFile(f->path("all.QAX7"), allScenesFile(4)));
     QRandomGenerator random(seed);
     for (int trial = 0; trial < 12; ++trial) {
-        QVERIFY(settle());
+        QVERIFY(f->settle());
         f->clearSent();
         f->seam.notices.clear();
-        f->files.paths = {op == Op::LoadSingle ? path("single.QSX7") : path("all.QAX7")};
+        f->files.paths = {op == Op::LoadSingle ? f->path("single.QSX7") : f->path("all.QAX7")};
         const int at = random.bounded(1, frames);
         f->device.unplugAfter(at);
         runOp(*f->window, op);
@@ -462,7 +432,7 @@ void TstSceneFiles::unplugAtRandomBlockFailsAndReconnects()
         QCOMPARE(f->ui().BT_CONNECT->text(), QStringLiteral("已断开"));
         f->device.setPresent(true);
     }
-    QVERIFY(settle());
+    QVERIFY(f->settle());
     QVERIFY(f->imagesAgree());
 }
 
