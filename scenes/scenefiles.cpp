@@ -34,7 +34,9 @@ const TextPair kAllLoadFailedText{"全部场景加载失败：场景%1第%2块�
                                   "Loading all scenes failed at scene %1, block %2 of %3, please check the "
                                   "connection and try again"};
 
-constexpr uint16_t kReconnectAfterSingleLoad = 10;  // link ticks after the message is closed
+// Link ticks from the closed message to the reconnection and read-back after a
+// single load, and after any failed load while the processor is still there.
+constexpr uint16_t kReconnectTicks = 10;
 
 // Asks for a name and writes the file whole; a file that cannot be written is reported.
 void saveFile(Veltrano &window, const FileKind &kind, const QByteArray &bytes)
@@ -88,11 +90,11 @@ void Veltrano::Sence_Sub3_Fun()
     if (!result.done()) {
         messages_.notice(tr2(kSingleLoadFailedText).arg(result.block + 1).arg(kBlockCount));
         if (link_.Online)
-            link_.ReconnectCountdown = kReconnectAfterSingleLoad;  // show what the processor holds now
+            link_.ReconnectCountdown = kReconnectTicks;  // show what the processor holds now
         return;
     }
     messages_.notice(tr2(kSingleLoadedText));
-    link_.ReconnectCountdown = kReconnectAfterSingleLoad;
+    link_.ReconnectCountdown = kReconnectTicks;
 }
 
 void Veltrano::Sence_Sub4_Fun()
@@ -127,7 +129,7 @@ void Veltrano::Sence_Sub5_Fun()
     if (!result.done()) {
         messages_.notice(tr2(kAllLoadFailedText).arg(result.scene).arg(result.block + 1).arg(kSceneWriteBlocks));
         if (link_.Online)
-            link_.ReconnectCountdown = kReconnectAfterSingleLoad;
+            link_.ReconnectCountdown = kReconnectTicks;
         return;
     }
     messages_.notice(tr2(kAllLoadedText));
