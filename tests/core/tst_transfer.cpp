@@ -64,6 +64,8 @@ private slots:
     void readStoredScenesGivesTheDeviceScenes();
     void strayReplyLandsWhereItSaysAndTheRequestedBlockIsStillFetched();
     void writeStoredScenesGivesTheDeviceTheFile();
+    void finalBlockIsNotWaitedFor_data();
+    void finalBlockIsNotWaitedFor();
     void unacknowledgedBlockIsResentUnchanged_data();
     void unacknowledgedBlockIsResentUnchanged();
     void retryBoundEndsTransfer_data();
@@ -181,10 +183,6 @@ void TstTransfer::loadWorkingImageWritesEveryBlockAndNotWaitsForTheLast()
     for (int k = 0; k < kBlockCount; ++k)
         expected << payload::imageBlockWrite(loadImage, k).toByteArray();
     QCOMPARE(sent(), expected);
-    // The acknowledgement of block 23 was never fetched: it is still waiting in the device.
-    Report r{};
-    QCOMPARE(dev->getFeatureReport(r.data()), kReportSize);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(r.data()) + 5, 3), QByteArray::fromHex("014117"));
     QCOMPARE(progress.first(), 7);
     QCOMPARE(progress.mid(1, 24).last(), 24);
     QCOMPARE(progress.last(), 100);
@@ -243,6 +241,33 @@ void TstTransfer::writeStoredScenesGivesTheDeviceTheFile()
     QCOMPARE(progress.last(), 225 * 10 / 47);
     // The processor stores each scene: one long wait per scene and one at the end.
     QCOMPARE(waits.count(1000), kSceneCount + 1);
+}
+
+void TstTransfer::finalBlockIsNotWaitedFor_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QByteArray>("finalHead");  // the device leaves every frame starting so unanswered
+    QTest::addColumn<int>("finals");
+    QTest::newRow("working image, block 23") << Kind::LoadImage << QByteArray::fromHex("054117") << 1;
+    QTest::newRow("stored scenes, block 24") << Kind::WriteScenes << QByteArray::fromHex("0515") << kSceneCount;
+}
+
+void TstTransfer::finalBlockIsNotWaitedFor()
+{
+    QFETCH(Kind, kind);
+    QFETCH(QByteArray, finalHead);
+    QFETCH(int, finals);
+    const auto isFinal = [&](const QByteArray &payload) {
+        return payload.startsWith(finalHead) && (kind == Kind::LoadImage || payload[3] == 24);
+    };
+    dev->setFrameObserver([&](const Report &r) {
+        if (isFinal(QByteArray(reinterpret_cast<const char *>(r.data()) + 5, r[4])))
+            dev->leaveUnanswered(1);
+    });
+    QVERIFY(run(kind).done());
+    const QByteArrayList frames = sent();
+    QCOMPARE(int(std::count_if(frames.begin(), frames.end(), isFinal)), finals);
+    QCOMPARE(frames.size(), framesOf(kind));
 }
 
 void TstTransfer::unacknowledgedBlockIsResentUnchanged_data()
