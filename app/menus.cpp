@@ -87,6 +87,11 @@ void Veltrano::buildMenus()
         sceneEntry[i] = sceneMenu->addAction(QString::fromUtf8(kSceneMenuText[i].chinese));
     connect(sceneEntry[0], &QAction::triggered, this, &Veltrano::Sence_Sub1_Fun);
     ui->BT_SENCE->setMenu(sceneMenu);
+    connect(sceneEntry[1], &QAction::triggered, this, &Veltrano::Sence_Sub2_Fun);
+    connect(sceneEntry[2], &QAction::triggered, this, &Veltrano::Sence_Sub3_Fun);
+    connect(sceneEntry[3], &QAction::triggered, this, &Veltrano::Sence_Sub4_Fun);
+    connect(sceneEntry[4], &QAction::triggered, this, &Veltrano::Sence_Sub5_Fun);
+    connect(upgradeEntry, &QAction::triggered, this, &Veltrano::Option_Sub5_Fun);
 }
 
 void Veltrano::buildFilterMenus()

@@ -13,7 +13,6 @@ const TextPair kResetQuestion = {"确定要将当前机器复位到出厂模式�
 const TextPair kResetDone = {"复位完成，请耐心等待2秒钟后自动更新UI！", "System reset success,please wait update！"};
 const TextPair kPasswordSet = {"密码设定成功！", "Password set success"};
 const TextPair kPasswordError = {"密码设定错误！", "Password set error！"};
-const TextPair kConnectFirst = {"请先联机！", "Please connect machine！"};
 
 // Dialogs opened from the option menu live until they are closed.
 template <class Dialog> Dialog *showDialog(Dialog *dialog)
@@ -83,7 +82,7 @@ void Veltrano::passwordEntered(const QString &text)
     }
     // Offline nothing could be sent: say so rather than report a success.
     if (!link_.Online) {
-        messages_.notice(tr2(kConnectFirst));
+        messages_.notice(tr2(kConnectFirstText));
         return;
     }
     PasswordEntry = *password;

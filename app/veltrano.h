@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "device/link.h"
 #include "dialogs/opendialog.h"
 #include "model/channellinks.h"
+#include "device/transfer.h"
+#include "firmware/core/firmwarefile.h"
 #include "model/filterfields.h"
 #include "model/parameterimage.h"
 #include "model/password.h"
@@ -21,6 +24,7 @@
 #include "model/stepping.h"
 #include "model/values.h"
 #include "scenes/sencemanage.h"
+#include "scenes/core/scenefile.h"
 
 class QAction;
 class QActionGroup;
@@ -155,6 +159,22 @@ public:
     void Option_Sub6_Fun() { switchLanguage(0); }
     void Option_Sub7_Fun() { switchLanguage(1); }
     void Menu_LanguageSet();
+    // Scene files: save/load the current settings, save/load all stored scenes.
+    void Sence_Sub2_Fun();
+    void Sence_Sub3_Fun();
+    void Sence_Sub4_Fun();
+    void Sence_Sub5_Fun();
+    void SingleFileSave();
+    bool SingleFileOpen();
+    void AllFileSave();
+    bool AllFileOpen();
+
+    // Firmware upgrade.
+    void Option_Sub5_Fun();
+    bool UpgradeFileOpen();
+
+    // Bulk transfers wait with DeviceLink::DelayMs; tests pass a quicker wait.
+    void setTransferWait(std::function<void(int)> wait) { transferWait_ = std::move(wait); }
 
     // Run-time state read by several concerns (and by tests).
     std::array<std::array<uint16_t, kBands>, kChannels> BandGainMemory{};
@@ -168,6 +188,8 @@ public:
     DelayUnit delayUnit = DelayUnit::Centimetres;  // DelayUnit, centimetres at every start
     bool ResetPending = false;
     PasswordBytes PasswordEntry{};  // the last password accepted by the password dialog
+    StoredScenes storedScenes;  // StoredScenes, kept between operations
+    FirmwareImage firmware;     // FirmwareBuffer with FirmwareSize
 
     // Menus and markers (built by the constructor).
     struct RoleMenu {
@@ -227,6 +249,11 @@ private:
     void stepBand(FieldKind kind, int band, bool up, StepSpeed speed, bool wheel);
 
     void buildMenus();
+    // Runs a bulk transfer with TickBar showing its progress and the controls
+    // that would send inert (the close button too when lockClose is set).
+    TransferResult runTransfer(bool lockClose, const std::function<TransferResult(BlockTransfer &)> &run);
+    // The first step of the file and firmware operations: "please connect" while offline.
+    bool requireOnline();
     void buildRoleMenus();
     void buildFilterMenus();
     void createMarkers();
@@ -306,6 +333,7 @@ private:
     FileDialogSeam *files_ = nullptr;
     DeviceLink link_;
     int linkTimerId_ = 0;
+    std::function<void(int)> transferWait_ = DeviceLink::DelayMs;
     QPoint dragOffset_;
     bool dragFromStrip_ = false;
     QPointer<SourceSet> matrixDialog_;

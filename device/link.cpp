@@ -41,6 +41,8 @@ void DeviceLink::SendCommand(const uint8_t *payload, int len)
     IdleCountdown = kIdleAfterCommand;
     if (ApplyingImage)
         return;
+    if (TransferActive)
+        return;
     if (ReadingImage && len > 0 && payload[0] == kClassSet)
         return;
     writeFrame(payload, len);
@@ -53,11 +55,16 @@ void DeviceLink::SendCommandDirect(const uint8_t *payload, int len)
     writeFrame(payload, len);
 }
 
-void DeviceLink::writeFrame(const uint8_t *payload, int len)
+bool DeviceLink::SendTransferFrame(const uint8_t *payload, int len)
+{
+    return writeFrame(payload, len);
+}
+
+bool DeviceLink::writeFrame(const uint8_t *payload, int len)
 {
     const Report frame = buildFrame(TxSeq++, payload, len);
     if (!transport_.isOpen())
-        return;  // the sequence number is used all the same
+        return false;  // the sequence number is used all the same
     if (transport_.write(frame.data()) < 0) {
         Online = false;
         LinkLost = true;
@@ -65,11 +72,15 @@ void DeviceLink::writeFrame(const uint8_t *payload, int len)
         // reported again on every attempt, once a second, for as long as it stays.
         if (connecting_) {
             if (attemptReported_)
-                return;
+                return false;
             attemptReported_ = true;
         }
-        reportOnce(tr2("机器通讯异常！", "Connect error！"));
+        // A transfer reports its own failure: one box, not two.
+        if (!TransferActive)
+            reportOnce(tr2("机器通讯异常！", "Connect error！"));
+        return false;
     }
+    return true;
 }
 
 int DeviceLink::ReadReply()
@@ -131,6 +142,8 @@ void DeviceLink::TryConnect(bool forced)
 
 void DeviceLink::LinkTick()
 {
+    if (TransferActive)
+        return;
     if (!Online) {
         if (LinkLost) {
             if (view_)

@@ -49,6 +49,9 @@ public:
     void SendCommand(const uint8_t *payload, int len);
     // The same without the guards and without touching IdleCountdown (keep-alive only).
     void SendCommandDirect(const uint8_t *payload, int len);
+    // A bulk transfer's own send: no guards and no message (the transfer reports its
+    // failure itself). False when nothing was written; a failed write takes the link offline.
+    bool SendTransferFrame(const uint8_t *payload, int len);
     // Fetches one feature report into RxBuf at offset 0; returns the hidapi result.
     int ReadReply();
     // Waits while the window keeps processing events.
@@ -77,9 +80,12 @@ public:
     uint16_t ReconnectCountdown = 0;
     uint8_t ConnectState = 0;  // 0 not connected, 1 reading the image, 2 image loaded
     RxBuffer Rx;               // RxBuf with RxRead and RxWrite
+    // A scene or firmware transfer owns the wire: commands from handlers are dropped
+    // and the tick stays quiet, so nothing lands between the transfer's frames.
+    bool TransferActive = false;
 
 private:
-    void writeFrame(const uint8_t *payload, int len);
+    bool writeFrame(const uint8_t *payload, int len);
     // Decides, and counts, whether this attempt may enumerate the system's HID devices.
     bool mayEnumerate(bool forced);
     void reportOnce(const QString &text);

@@ -25,6 +25,9 @@ template <typename Pair> QString tr2(const Pair &pair)
     return tr2(pair.chinese, pair.english);
 }
 
+// Shown by the operations that need the processor while it is offline.
+constexpr TextPair kConnectFirstText{"请先联机！", "Please connect machine！"};
+
 // Title of every message box.
 inline QString noticeTitle()
 {

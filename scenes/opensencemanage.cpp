@@ -6,7 +6,7 @@ namespace korv {
 void Veltrano::Sence_Sub1_Fun()
 {
     if (!link_.Online) {
-        messages_.notice(tr2(sencetext::kConnectFirst));
+        messages_.notice(tr2(kConnectFirstText));
         return;
     }
     if (sceneManager_.isOpen())

@@ -82,7 +82,7 @@ bool SenceManage::processorReady()
     // be lost as surely as while offline.
     if (link_.Online && !link_.ReadingImage)
         return true;
-    messages_.notice(tr2(kConnectFirst));
+    messages_.notice(tr2(kConnectFirstText));
     return false;
 }
 

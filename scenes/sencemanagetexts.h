@@ -13,7 +13,6 @@ inline constexpr TextPair kExit = {"退出", "Exit"};
 inline constexpr TextPair kStored = {"非空", "Mark"};
 inline constexpr TextPair kEmpty = {"空", "UnMark"};
 
-inline constexpr TextPair kConnectFirst = {"请先联机！", "Please connect machine！"};
 inline constexpr TextPair kSelectScene = {"请勾选对应的场景!", "Select Sence!"};
 inline constexpr TextPair kNameFormat = {"场景名称格式不正确，要字母开头!", "Name format error!"};
 inline constexpr TextPair kSaved = {"场景保存成功!", "Sence save success!"};

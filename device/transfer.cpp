@@ -1,0 +1,75 @@
+#include "device/transfer.h"
+
+#include <algorithm>
+
+#include "device/link.h"
+
+namespace korv {
+
+namespace {
+constexpr int kPayloadOffset = 5;        // report id and the four header bytes come first
+constexpr uint16_t kIdleRestored = 400;  // as after any command: the keep-alive resumes
+}  // namespace
+
+BlockTransfer::BlockTransfer(DeviceLink &link, Wait wait, Progress progress)
+    : link_(link), wait_(std::move(wait)), progress_(std::move(progress))
+{
+    link_.TransferActive = true;
+}
+
+BlockTransfer::~BlockTransfer()
+{
+    link_.TransferActive = false;
+    // The last reply is the transfer's own; the link's parser must not take it up.
+    link_.Rx.read = 0;
+    link_.Rx.write = 0;
+}
+
+TransferResult::Status BlockTransfer::exchange(const Payload &request, const Accept &accept,
+                                               const std::function<void()> &afterSend,
+                                               const std::function<void()> &beforeRetry)
+{
+    const auto failed = [this](TransferResult::Status status) {
+        link_.IdleCountdown = kIdleRestored;
+        return status;
+    };
+    for (int attempt = 0;; ++attempt) {
+        if (!link_.SendTransferFrame(request.data(), request.len))
+            return failed(TransferResult::Status::LinkLost);
+        if (afterSend)
+            afterSend();
+        if (!accept)
+            return TransferResult::Status::Done;
+        const int got = link_.ReadReply();
+        if (got > kPayloadOffset && accept(link_.Rx.buf.data() + kPayloadOffset, got - kPayloadOffset))
+            return TransferResult::Status::Done;
+        if (attempt == kRetryLimit)
+            return failed(TransferResult::Status::NotAnswered);
+        if (beforeRetry)
+            beforeRetry();
+    }
+}
+
+void BlockTransfer::wait(int ms) const
+{
+    if (wait_)
+        wait_(ms);
+}
+
+void BlockTransfer::progress(int value) const
+{
+    if (progress_)
+        progress_(std::clamp(value, 0, 100));
+}
+
+void BlockTransfer::setIdleCountdown(uint16_t ticks)
+{
+    link_.IdleCountdown = ticks;
+}
+
+BlockTransfer::Accept BlockTransfer::acknowledgedBy(uint8_t code)
+{
+    return [code](const uint8_t *payload, int available) { return available >= 2 && payload[1] == code; };
+}
+
+}  // namespace korv

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "model/payloads.h"
+
+namespace korv {
+
+class DeviceLink;
+
+// How a bulk transfer ended, and where it stopped when it did not finish.
+struct TransferResult {
+    enum class Status {
+        Done,
+        NotAnswered,  // a block went unacknowledged through every retry
+        LinkLost,     // a write failed: the processor is gone
+    };
+    Status status = Status::Done;
+    int scene = 0;  // stored scene 1..9; 0 for the working settings and firmware
+    int block = 0;  // block index, or firmware frame number, that failed
+
+    bool done() const { return status == Status::Done; }
+    static TransferResult failed(Status status, int scene, int block) { return {status, scene, block}; }
+};
+
+// The one piece every bulk transfer (scene files, firmware) runs on. While it
+// exists it holds the link (DeviceLink::TransferActive), so nothing else reaches
+// the wire between its frames; each request is answered by one ReadReply read
+// right away, and a request whose reply is not accepted is sent again, the same
+// bytes, at most kRetryLimit times.
+class BlockTransfer {
+public:
+    static constexpr int kRetryLimit = 20;
+
+    using Wait = std::function<void(int ms)>;
+    // A value for TickBar, 0..100.
+    using Progress = std::function<void(int value)>;
+    // Judges a reply: the payload bytes (RxBuf from byte 5) and how many of them arrived.
+    using Accept = std::function<bool(const uint8_t *payload, int available)>;
+
+    BlockTransfer(DeviceLink &link, Wait wait, Progress progress);
+    ~BlockTransfer();
+    BlockTransfer(const BlockTransfer &) = delete;
+    BlockTransfer &operator=(const BlockTransfer &) = delete;
+
+    // Sends request until accept takes its reply. afterSend runs after every
+    // write, beforeRetry before every resend. Without accept the request is a
+    // final frame: sent once and not waited for.
+    TransferResult::Status exchange(const Payload &request, const Accept &accept,
+                                    const std::function<void()> &afterSend = {},
+                                    const std::function<void()> &beforeRetry = {});
+
+    void wait(int ms) const;
+    void progress(int value) const;
+    void setIdleCountdown(uint16_t ticks);
+    DeviceLink &link() { return link_; }
+
+    // Accepts a reply whose payload byte 1 is code: the acknowledgement of a block write.
+    static Accept acknowledgedBy(uint8_t code);
+
+private:
+    DeviceLink &link_;
+    Wait wait_;
+    Progress progress_;
+};
+
+}  // namespace korv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QTemporaryDir>
+
+#include "ui/uifixture.h"
+
+namespace korv::test {
+
+// The window and processor for file transfers: a folder for the files and a
+// link clock the test moves on, so a processor that comes back is found at once.
+struct TransferFixture : WindowFixture {
+    QTemporaryDir dir;
+    qint64 now = 0;
+
+    TransferFixture()
+    {
+        link().setClock([this] { return now; });
+    }
+
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    // Ticks until the processor is online and completely read back, a second per tick.
+    bool settle()
+    {
+        const auto settled = [this] {
+            const DeviceLink &l = link();
+            return l.Online && l.ConnectState == 2 && !l.ReadingImage && !l.ReadingSceneNames && !l.AwaitingReply;
+        };
+        for (int i = 0; i < 400 && !settled(); ++i) {
+            now += 1000;
+            tick();
+        }
+        return settled();
+    }
+};
+
+}  // namespace korv::test
