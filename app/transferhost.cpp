@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QAbstractSlider>
 #include <QLineEdit>
 #include <QPointer>
@@ -10,13 +11,17 @@ namespace korv {
 
 namespace {
 
-// Makes every control of the window that could send a command inert, and gives
-// back exactly those it took: a control that was disabled before stays so.
+// Makes every control that could send a command inert, in the window and in the
+// dialogs open beside it (matrix, link, scene manager), and gives back exactly
+// those it took: a control that was disabled before stays so.
 class ControlsLock {
 public:
-    ControlsLock(QWidget &window, std::initializer_list<QWidget *> keep)
+    explicit ControlsLock(std::initializer_list<QWidget *> keep)
     {
-        for (QWidget *w : window.findChildren<QWidget *>()) {
+        QWidgetList controls;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            controls += top->findChildren<QWidget *>();
+        for (QWidget *w : controls) {
             if (std::find(keep.begin(), keep.end(), w) != keep.end() || w->testAttribute(Qt::WA_Disabled))
                 continue;
             const auto *edit = qobject_cast<QLineEdit *>(w);
@@ -55,7 +60,7 @@ bool Veltrano::requireOnline()
 
 TransferResult Veltrano::runTransfer(bool lockClose, const std::function<TransferResult(BlockTransfer &)> &run)
 {
-    const ControlsLock lock(*this, {ui->BT_MIN, lockClose ? nullptr : ui->BT_CLOSE});
+    const ControlsLock lock({ui->BT_MIN, lockClose ? nullptr : ui->BT_CLOSE});
     TransferResult result;
     {
         BlockTransfer transfer(link_, transferWait_, [this](int value) { showTickBar(value); });

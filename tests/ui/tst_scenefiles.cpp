@@ -7,6 +7,8 @@
 
 #include "scenes/core/scenefile.h"
 #include "tests/testfiles.h"
+#include "dialogs/sourceset.h"
+#include "forms/sourcesetui.h"
 #include "ui/transferfixture.h"
 
 using namespace korv;
@@ -361,13 +363,15 @@ void TstSceneFiles::editDuringTransferSendsNothing()
     QVERIFY(writeFile(f->path("tune.QSX7"), bytesOf(patternImage(9)) + QByteArray(4096 - kImageSize, '\0')));
     f->files.paths = {f->path("tune.QSX7")};
     QPushButton *mute = f->ui().channel[0].mute;
+    f->window->on_BT_MATRIX_clicked();  // a dialog open beside the window is locked too
+    QCheckBox *cell = f->window->matrixDialog()->form().cell[3][5];
     bool lockedDuring = false;
     bool closeLeftEnabled = false;
     int tickBarDuring = -1;
     f->window->setTransferWait([&](int) {
         if (waits.size() == 3) {
             lockedDuring = !mute->isEnabled() && !f->ui().Slider_Total_Bar->isEnabled() &&
-                           !f->ui().band[0].gain->isEnabled() && !f->ui().BT_SENCE->isEnabled();
+                           !f->ui().band[0].gain->isEnabled() && !f->ui().BT_SENCE->isEnabled() && !cell->isEnabled();
             closeLeftEnabled = f->ui().BT_CLOSE->isEnabled() && f->ui().BT_MIN->isEnabled();
             tickBarDuring = f->ui().TickBar->isHidden() ? -1 : f->ui().TickBar->value();
             QTest::mouseClick(mute, Qt::LeftButton);
@@ -391,6 +395,7 @@ void TstSceneFiles::editDuringTransferSendsNothing()
     QVERIFY(mute->isEnabled());
     QVERIFY(f->ui().band[0].gain->isEnabled());
     QVERIFY(f->ui().BT_SENCE->isEnabled());
+    QVERIFY(cell->isEnabled());
     QCOMPARE(f->files.captions.size(), 1);  // the second load was not started
 }
 
