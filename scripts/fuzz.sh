@@ -44,7 +44,8 @@ for name in "${names[@]}"; do
     grep -E "^==[0-9]+==|SUMMARY|runtime error|Test unit written" "$log" || tail -20 "$log"
   fi
   grep -E "stat::number_of_executed_units" "$log" || true
-  build-fuzz/fuzz/fuzz_$name -merge=1 "$corpus" "$found" 2>&1 | grep -E "MERGE-OUTER: [0-9]+ new files" || true
-  echo "   corpus: $(find "$corpus" -type f | wc -l) files, $(du -sk "$corpus" | cut -f1) KiB"
+  # Edges only (no hit counts): a corpus that reaches every edge, kept small.
+  build-fuzz/fuzz/fuzz_$name -merge=1 -use_counters=0 "$corpus" "$found" 2>&1 | grep -E "MERGE-OUTER: [0-9]+ new files" || true
+  echo "   corpus: $(find "$corpus" -type f | wc -l) files, $(du -sk --apparent-size "$corpus" | cut -f1) KiB"
 done
 exit $status

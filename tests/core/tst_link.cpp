@@ -103,6 +103,16 @@ private:
             tick();
         }
     }
+    // The device is pulled out, seen gone, plugged in again and reported by the system.
+    void replug()
+    {
+        dev->setPresent(false);
+        now += 1000;
+        tick();
+        dev->setPresent(true);
+        watch.pending = true;
+        tick();
+    }
     void connectFully()
     {
         tick(1 + 48 + 18);
@@ -412,12 +422,7 @@ void TstLink::wrongNameDoesNotPileUpMessages()
     QVERIFY(!link->Online);
 
     // Once the wrong device has gone, a newly plugged one is checked and reported afresh.
-    dev->setPresent(false);
-    now += 1000;
-    tick();
-    dev->setPresent(true);
-    watch.pending = true;
-    tick();
+    replug();
     QCOMPARE(seam.notices.size(), 2);
 }
 
@@ -516,12 +521,7 @@ void TstLink::refusedWritesAreReportedOncePerDevice()
     QVERIFY(!view.labels.contains(true));
 
     // Unplugged and plugged again, the device is reported afresh; once it writes, it connects.
-    dev->setPresent(false);
-    now += 1000;
-    tick();
-    dev->setPresent(true);
-    watch.pending = true;
-    tick();
+    replug();
     QCOMPARE(seam.notices.size(), 2);
     dev->refuseWrites(false);
     now += 1000;
