@@ -5,9 +5,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTimerEvent>
 
 #include "curve/dragpushbutton.h"
+#include "device/devicewatch.h"
 #include "dialogs/messagebox.h"
 #include "forms/mainform.h"
 #include "forms/styles.h"
@@ -19,7 +19,6 @@ namespace korv {
 
 namespace {
 constexpr int kTitleStripHeight = 50;  // the frameless window is dragged by its top strip only
-constexpr int kLinkTickMs = 2;
 }  // namespace
 
 Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
@@ -38,7 +37,7 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
     buildMenus();
     createMarkers();
     ui->TickBar->hide();
-    linkTimerId_ = startTimer(kLinkTickMs, Qt::CoarseTimer);
+    linkTimer_.setEnabled(true);
     buildFilterMenus();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
@@ -92,20 +91,18 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
     WindowReady = true;
 }
 
-Veltrano::~Veltrano()
-{
-    if (linkTimerId_)
-        killTimer(linkTimerId_);
-}
+Veltrano::~Veltrano() = default;
 
 void Veltrano::setLinkTimerEnabled(bool enabled)
 {
-    if (enabled && !linkTimerId_)
-        linkTimerId_ = startTimer(kLinkTickMs, Qt::CoarseTimer);
-    else if (!enabled && linkTimerId_) {
-        killTimer(linkTimerId_);
-        linkTimerId_ = 0;
-    }
+    linkTimer_.setEnabled(enabled);
+}
+
+void Veltrano::setDeviceWatch(DeviceWatch *watch)
+{
+    link_.setDeviceWatch(watch);
+    if (watch)
+        watch->setChangeHandler([this] { linkTimer_.deviceChanged(); });
 }
 
 void Veltrano::send(const Payload &payload)
@@ -123,12 +120,6 @@ void Veltrano::on_BT_CLOSE_clicked()
 void Veltrano::on_BT_MIN_clicked()
 {
     setWindowState(windowState() | Qt::WindowMinimized);
-}
-
-void Veltrano::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == linkTimerId_)
-        link_.LinkTick();
 }
 
 void Veltrano::mousePressEvent(QMouseEvent *event)

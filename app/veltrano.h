@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/linktimer.h"
 #include "curve/core/responsemath.h"
 #include "device/link.h"
 #include "model/filterfields.h"
@@ -44,14 +45,15 @@ public:
     ResponseCurves &curves() { return curves_; }
     Selection &selection() { return selection_; }
     SceneTable &scenes() { return scenes_; }
-    void setDeviceWatch(DeviceWatch *watch) { link_.setDeviceWatch(watch); }
+    void setDeviceWatch(DeviceWatch *watch);
     // File dialogs (scene and firmware files); Qt's own unless tests set theirs.
     void setFileDialogs(FileDialogSeam &files) { files_ = &files; }
     FileDialogSeam &fileDialogs() { return *files_; }
     MessageSeam &messages() { return messages_; }
     // Tests drive the link tick by hand.
     void setLinkTimerEnabled(bool enabled);
-    bool linkTimerRunning() const { return linkTimerId_ != 0; }
+    bool linkTimerRunning() const { return linkTimer_.isEnabled(); }
+    const LinkTimer &linkTimer() const { return linkTimer_; }
 
     // Window chrome.
     void on_BT_CLOSE_clicked();
@@ -158,7 +160,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -233,7 +234,7 @@ private:
     std::unique_ptr<FileDialogSeam> qtFiles_;
     FileDialogSeam *files_ = nullptr;
     DeviceLink link_;
-    int linkTimerId_ = 0;
+    LinkTimer linkTimer_{link_};
     QPoint dragOffset_;
     bool dragFromStrip_ = false;
 };
