@@ -9,7 +9,6 @@ namespace korv {
 
 LinkTimer::LinkTimer(DeviceLink &link, QObject *parent) : QObject(parent), link_(link), schedule_(link)
 {
-    timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &LinkTimer::onTimeout);
 }
@@ -66,10 +65,14 @@ void LinkTimer::arm()
         armedFor_ = -1;
         return;
     }
-    if (timer_.isActive() && due == armedFor_)
+    // While every tick runs, a repeating timer keeps the 2 ms pace on a grid of its
+    // own, finer than the milliseconds a single shot can be armed with.
+    const bool everyTick = link_.hasWork();
+    if (timer_.isActive() && (everyTick ? !timer_.isSingleShot() : timer_.isSingleShot() && due == armedFor_))
         return;
     armedFor_ = due;
-    timer_.start(static_cast<int>(qBound<qint64>(0, due - link_.now(), 1 << 30)));
+    timer_.setSingleShot(!everyTick);
+    timer_.start(everyTick ? LinkScheduler::kTickMs : static_cast<int>(qBound<qint64>(0, due - link_.now(), 1 << 30)));
 }
 
 }  // namespace korv

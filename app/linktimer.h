@@ -9,9 +9,9 @@ namespace korv {
 
 class DeviceLink;
 
-// Drives the link from the event loop: one single-shot timer armed for the tick
-// the schedule says is due, precise so a tick is never early, and nothing armed
-// while nothing is due. The ticks slept through are counted before any event is
+// Drives the link from the event loop: one precise timer, armed for the tick the
+// schedule says is due (repeating every 2 ms while the link has work), and
+// nothing armed while nothing is due. The ticks slept through are counted before any event is
 // delivered, since any handler may send a command or set a countdown.
 class LinkTimer : public QObject {
     Q_OBJECT

@@ -51,7 +51,7 @@ private:
 };
 
 // The child's own counters: context switches of all its threads (each one a wake-up)
-// and the CPU time it used.
+// and the CPU time they used.
 struct Counters {
     qint64 switches = 0;
     double cpuSeconds = 0;
@@ -61,22 +61,30 @@ Counters sample(qint64 pid)
 {
     Counters c;
     const QString proc = QStringLiteral("/proc/%1").arg(pid);
+    const auto read = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    double schedSeconds = 0;
+    bool sched = true;
     for (const QString &task : QDir(proc + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(proc + QStringLiteral("/task/") + task + QStringLiteral("/status"));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        for (const QByteArray &line : f.readAll().split('\n'))
+        const QString dir = proc + QStringLiteral("/task/") + task;
+        for (const QByteArray &line : read(dir + QStringLiteral("/status")).split('\n'))
             if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
                 c.switches += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+        // Nanoseconds on a CPU, where the kernel keeps them: finer than the clock ticks of stat.
+        const QByteArray schedstat = read(dir + QStringLiteral("/schedstat"));
+        sched = sched && !schedstat.isEmpty();
+        schedSeconds += schedstat.split(' ').value(0).toLongLong() / 1e9;
     }
-    QFile stat(proc + QStringLiteral("/stat"));
-    if (stat.open(QIODevice::ReadOnly)) {
-        const QByteArray s = stat.readAll();
-        // Fields after the command name, which ends with the last ')': utime and stime are 14 and 15.
-        const QList<QByteArray> fields = s.mid(s.lastIndexOf(')') + 2).split(' ');
-        const double tick = double(sysconf(_SC_CLK_TCK));
-        c.cpuSeconds = (fields.value(11).toLongLong() + fields.value(12).toLongLong()) / tick;
+    if (sched) {
+        c.cpuSeconds = schedSeconds;
+        return c;
     }
+    const QByteArray stat = read(proc + QStringLiteral("/stat"));
+    // Fields after the command name, which ends with the last ')': utime and stime are 14 and 15.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    c.cpuSeconds = (fields.value(11).toLongLong() + fields.value(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
     return c;
 }
 

@@ -26,6 +26,11 @@ const struct {
 // The output is for people; nothing here is a test.
 int main(int argc, char *argv[])
 {
+    // The window's debug lines would only slow the measured code and bury the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
     korv::initResources();
     QApplication app(argc, argv);
     korv::setupApplication(app);
