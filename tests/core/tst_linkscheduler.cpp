@@ -3,7 +3,6 @@
 #include <functional>
 #include <memory>
 
-#include "device/devicewatch.h"
 #include "device/link.h"
 #include "device/linkscheduler.h"
 #include "model/parameterimage.h"
@@ -11,8 +10,10 @@
 #include "model/selection.h"
 #include "model/texts.h"
 #include "sim/simulatedprocessor.h"
+#include "fakewatch.h"
 
 using namespace korv;
+using korv::test::FakeWatch;
 
 namespace {
 
@@ -36,16 +37,6 @@ struct RecordingView : LinkView {
     void hideTickBar() override {}
     void applyImage() override {}
     void showInputSource() override {}
-};
-
-struct FakeWatch : DeviceWatch {
-    bool pending = false;
-    bool takeChange() override { return std::exchange(pending, false); }
-    void report()
-    {
-        pending = true;
-        notifyChange();
-    }
 };
 
 using Frame = QPair<qint64, QByteArray>;  // when the processor received it, and its payload

@@ -1,22 +1,12 @@
 #include <QtTest>
 
-#include "device/devicewatch.h"
+#include "core/fakewatch.h"
 #include "ui/uifixture.h"
 
 using namespace korv;
 using namespace korv::test;
 
 namespace {
-
-struct FakeWatch : DeviceWatch {
-    bool pending = false;
-    bool takeChange() override { return std::exchange(pending, false); }
-    void report()
-    {
-        pending = true;
-        notifyChange();
-    }
-};
 
 bool readBack(const DeviceLink &link)
 {
