@@ -75,7 +75,7 @@ public:
     // Counts down as that many idle ticks would; n is at most idleTicks().
     void skipIdleTicks(int n);
     // Offline: when the next look for the device is due on the link's clock, or -1
-    // while a link message holds it off. A reported device change makes it due at once.
+    // while a link message holds it off.
     qint64 nextLookAt() const;
 
     bool Online = false;
