@@ -55,7 +55,8 @@ void LinkScheduler::wake()
         return;  // a wait inside the running tick; its own tick is not re-entered
     catchUp();
     const qint64 due = nextTickDue();
-    if (due < 0 || link_.now() < due)
+    const qint64 start = link_.now();
+    if (due < 0 || start < due)
         return;
     const bool looks = !link_.Online && link_.nextLookAt() >= 0;  // this tick looks for the device
     ticking_ = true;
@@ -64,10 +65,11 @@ void LinkScheduler::wake()
     ++ticksRun_;
     if (looks)
         changeReported_ = false;  // the look took the reported change
-    // On time the grid is kept; a tick that ran late, or ran long, starts a new
-    // grid from its end, as a timer would, rather than a burst of ticks to catch up.
+    // The grid is kept while ticks come on time. A tick that started a whole tick late,
+    // or ran that long, starts a new grid from its end, as a timer would, rather than
+    // a burst of ticks to catch up.
     const qint64 end = link_.now();
-    lastTick_ = end < due + kTickMs ? due : end;
+    lastTick_ = start - due < kTickMs && end - start < kTickMs ? due : end;
 }
 
 }  // namespace korv
