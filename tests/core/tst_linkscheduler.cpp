@@ -31,12 +31,13 @@ struct RecordingSeam : MessageSeam {
 
 struct RecordingView : LinkView {
     QList<QPair<qint64, bool>> labels;
+    QList<qint64> inputShown;
     const qint64 *now = nullptr;
     void showConnectLabel(bool connected) override { labels << qMakePair(*now, connected); }
     void showTickBar(int) override {}
     void hideTickBar() override {}
     void applyImage() override {}
-    void showInputSource() override {}
+    void showInputSource() override { inputShown << *now; }
 };
 
 using Frame = QPair<qint64, QByteArray>;  // when the processor received it, and its payload
@@ -168,6 +169,13 @@ void TstLinkScheduler::sleepingChangesNoFrameAndNoTiming_data()
         << Script{{1101, [](World &w) { w.link.IdleCountdown = 5000; }},
                   {2001, [](World &w) { w.link.ReconnectCountdown = 10; }}}
         << qint64(12001) << false;
+    QTest::newRow("a report of two replies read outside a tick")
+        << Script{{1301,
+                   [](World &w) {
+                       QVERIFY(w.dev.injectReplies({QByteArray::fromHex("010d3402"), QByteArray::fromHex("010202")}));
+                       w.link.ReadReply();  // as a transfer does; the tick parses one reply at a time
+                   }}}
+        << qint64(2001) << false;
     QTest::newRow("plugged in, found by the once-a-second look")
         << Script{{2501, [](World &w) { w.dev.setPresent(true); }}} << qint64(5001) << true;
     QTest::newRow("plugged in and reported") << Script{{1777,
@@ -206,6 +214,7 @@ void TstLinkScheduler::sleepingChangesNoFrameAndNoTiming()
     QVERIFY(!everyTick.frames.isEmpty());
     QCOMPARE(scheduled.frames, everyTick.frames);
     QCOMPARE(scheduled.view.labels, everyTick.view.labels);
+    QCOMPARE(scheduled.view.inputShown, everyTick.view.inputShown);
     QCOMPARE(scheduled.seam.notices, everyTick.seam.notices);
     QCOMPARE(scheduled.link.Online, everyTick.link.Online);
     QCOMPARE(scheduled.link.ConnectState, everyTick.link.ConnectState);
