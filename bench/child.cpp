@@ -62,8 +62,9 @@ bool readBackDone(const DeviceLink &link)
 // bare: a frameless window of the main window's size and nothing else.
 // offline: the application with its processor unplugged.
 // online: the application with the simulated processor; "online" once read back.
-// readback: five forced read-backs after the first, "readback <ms>" each, from
-// the first frame to the last scene-name request.
+// readback: five forced read-backs after the first, "readback <ms> <apply ms>" each:
+// from the first frame to the last scene-name request, and from the request for the
+// last block to the first scene-name request (the image is applied between them).
 int runChild(const QString &mode)
 {
     FirstPaint firstPaint;
@@ -86,15 +87,23 @@ int runChild(const QString &mode)
     QElapsedTimer clock;
     clock.start();
     qint64 firstFrameAt = -1;
+    qint64 lastBlockAt = -1;  // the request for block 23
+    qint64 applyGap = 0;      // from it to the first scene-name request
     int readBacks = 0;
     processor.setFrameObserver([&](const Report &frame) {
         const uint8_t *p = frame.data() + 5;
+        const qint64 at = clock.nsecsElapsed();
         if (p[0] == 0x06 && p[1] == 0x16)
-            firstFrameAt = clock.nsecsElapsed();
+            firstFrameAt = at;
+        if (p[0] == 0x06 && p[1] == 0xAA && p[2] == 23)
+            lastBlockAt = at;
+        if (p[0] == 0x06 && p[1] == 0x10 && p[2] == 1)
+            applyGap = at - lastBlockAt;
         if (mode == QLatin1String("readback") && p[0] == 0x06 && p[1] == 0x10 && p[2] == 9 && firstFrameAt >= 0) {
             // The first read-back runs alongside the window's start-up; the forced ones after it are measured.
             if (readBacks++ > 0)
-                report("readback " + QByteArray::number((clock.nsecsElapsed() - firstFrameAt) / 1e6, 'f', 2));
+                report("readback " + QByteArray::number((at - firstFrameAt) / 1e6, 'f', 2) + ' ' +
+                       QByteArray::number(applyGap / 1e6, 'f', 2));
             firstFrameAt = -1;
         }
     });

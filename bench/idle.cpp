@@ -157,10 +157,14 @@ double bareTimerMs()
 QStringList readBackTime(const Options &options)
 {
     Child child(options, QStringLiteral("readback"));
-    std::vector<double> ms;
-    for (QByteArray line = child.waitForLine(); !line.isEmpty() && ms.size() < 5; line = child.waitForLine())
-        if (line.startsWith("readback "))
-            ms.push_back(line.mid(9).toDouble());
+    std::vector<double> ms, gaps;
+    for (QByteArray line = child.waitForLine(); !line.isEmpty() && ms.size() < 5; line = child.waitForLine()) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.value(0) == "readback") {
+            ms.push_back(fields.value(1).toDouble());
+            gaps.push_back(fields.value(2).toDouble());
+        }
+    }
     if (ms.empty())
         return {QStringLiteral("read-back              no read-back within 20 s")};
     constexpr double kByProtocol = 66 * 2;
@@ -171,7 +175,10 @@ QStringList readBackTime(const Options &options)
                 .arg(*std::min_element(ms.begin(), ms.end()), 0, 'f', 1)
                 .arg(kByProtocol, 0, 'f', 0)
                 .arg(bareTimerMs(), 0, 'f', 0)
-                .arg(ratio(median(ms), kByProtocol))};
+                .arg(ratio(median(ms), kByProtocol)),
+            QStringLiteral("  of which last block request to first name request %1 ms median (2 ticks = 4 ms; the "
+                           "image is applied and the window repainted there)")
+                .arg(median(gaps), 0, 'f', 1)};
 }
 
 QStringList startUp(const Options &options)
