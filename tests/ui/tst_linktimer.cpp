@@ -38,13 +38,17 @@ void TstLinkTimer::connectsByItselfThenWakesOnlyForKeepAlives()
     QTest::qWait(50);  // the read-back's last reply is parsed
     device.clearReceived();
     const int ticks = schedule.ticksRun();
+    QElapsedTimer waited;
+    waited.start();
     QTest::qWait(1500);
-    // A keep-alive 800 ms after the last request, then every 400 ms: three at most,
+    // A keep-alive 800 ms after the last request, then every 400 ms, and nothing else,
     // where a tick every 2 ms would have run 750 times.
     const QByteArrayList sent = device.receivedPayloads();
     QVERIFY(!sent.isEmpty());
     QCOMPARE(sent.count(hex("0600")), sent.size());
-    QVERIFY2(schedule.ticksRun() - ticks <= 4, qPrintable(QString::number(schedule.ticksRun() - ticks)));
+    const int keepAlives = int(waited.elapsed() / 400) + 1;
+    QVERIFY2(schedule.ticksRun() - ticks <= keepAlives,
+             qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(schedule.ticksRun() - ticks).arg(waited.elapsed())));
     QVERIFY(schedule.ticksSkipped() > 500);
 }
 
@@ -56,8 +60,13 @@ void TstLinkTimer::offlineSleepsAndLooksOncePerSecond()
     Veltrano window(device, seam);
     const LinkScheduler &schedule = window.linkTimer().schedule();
     QTRY_COMPARE_WITH_TIMEOUT(window.link().enumerations(), 1, 5000);
+    QElapsedTimer waited;
+    waited.start();
     QTest::qWait(1500);
-    QVERIFY2(schedule.ticksRun() <= 4, qPrintable(QString::number(schedule.ticksRun())));
+    // One look a second and nothing in between.
+    const int looks = int(waited.elapsed() / 1000) + 2;
+    QVERIFY2(schedule.ticksRun() <= looks, qPrintable(QString::number(schedule.ticksRun())));
+    QCOMPARE(window.link().enumerations(), schedule.ticksRun());
 
     // Plugged in without a report from the system: found by the next look.
     device.setPresent(true);
