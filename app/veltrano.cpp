@@ -5,9 +5,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QTimerEvent>
 
 #include "curve/dragpushbutton.h"
+#include "device/devicewatch.h"
 #include "dialogs/linkform.h"
 #include "dialogs/messagebox.h"
 #include "dialogs/sourceset.h"
@@ -21,7 +21,6 @@ namespace korv {
 
 namespace {
 constexpr int kTitleStripHeight = 50;  // the frameless window is dragged by its top strip only
-constexpr int kLinkTickMs = 2;
 }  // namespace
 
 Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
@@ -41,7 +40,7 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
     connectOptionMenu();
     createMarkers();
     ui->TickBar->hide();
-    linkTimerId_ = startTimer(kLinkTickMs, Qt::CoarseTimer);
+    linkTimer_.setEnabled(true);
     buildFilterMenus();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
@@ -97,8 +96,6 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
 
 Veltrano::~Veltrano()
 {
-    if (linkTimerId_)
-        killTimer(linkTimerId_);
     // The dialogs have no parent but work on this window's image and link state.
     delete matrixDialog_.data();
     for (const QPointer<LinkForm> &dialog : linkDialogs_)
@@ -107,12 +104,14 @@ Veltrano::~Veltrano()
 
 void Veltrano::setLinkTimerEnabled(bool enabled)
 {
-    if (enabled && !linkTimerId_)
-        linkTimerId_ = startTimer(kLinkTickMs, Qt::CoarseTimer);
-    else if (!enabled && linkTimerId_) {
-        killTimer(linkTimerId_);
-        linkTimerId_ = 0;
-    }
+    linkTimer_.setEnabled(enabled);
+}
+
+void Veltrano::setDeviceWatch(DeviceWatch *watch)
+{
+    link_.setDeviceWatch(watch);
+    if (watch)
+        watch->setChangeHandler([this] { linkTimer_.deviceChanged(); });
 }
 
 void Veltrano::send(const Payload &payload)
@@ -136,12 +135,6 @@ void Veltrano::on_BT_CLOSE_clicked()
 void Veltrano::on_BT_MIN_clicked()
 {
     setWindowState(windowState() | Qt::WindowMinimized);
-}
-
-void Veltrano::timerEvent(QTimerEvent *event)
-{
-    if (event->timerId() == linkTimerId_)
-        link_.LinkTick();
 }
 
 void Veltrano::mousePressEvent(QMouseEvent *event)

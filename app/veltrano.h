@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "app/linktimer.h"
 #include "curve/core/responsemath.h"
 #include "device/link.h"
 #include "dialogs/opendialog.h"
@@ -62,14 +63,15 @@ public:
     ResponseCurves &curves() { return curves_; }
     Selection &selection() { return selection_; }
     SceneTable &scenes() { return scenes_; }
-    void setDeviceWatch(DeviceWatch *watch) { link_.setDeviceWatch(watch); }
+    void setDeviceWatch(DeviceWatch *watch);
     // File dialogs (scene and firmware files); Qt's own unless tests set theirs.
     void setFileDialogs(FileDialogSeam &files) { files_ = &files; }
     FileDialogSeam &fileDialogs() { return *files_; }
     MessageSeam &messages() { return messages_; }
     // Tests drive the link tick by hand.
     void setLinkTimerEnabled(bool enabled);
-    bool linkTimerRunning() const { return linkTimerId_ != 0; }
+    bool linkTimerRunning() const { return linkTimer_.isEnabled(); }
+    const LinkTimer &linkTimer() const { return linkTimer_; }
 
     // Window chrome.
     void on_BT_CLOSE_clicked();
@@ -219,7 +221,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void timerEvent(QTimerEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -332,8 +333,8 @@ private:
     std::unique_ptr<FileDialogSeam> qtFiles_;
     FileDialogSeam *files_ = nullptr;
     DeviceLink link_;
-    int linkTimerId_ = 0;
     std::function<void(int)> transferWait_ = DeviceLink::DelayMs;
+    LinkTimer linkTimer_{link_};
     QPoint dragOffset_;
     bool dragFromStrip_ = false;
     QPointer<SourceSet> matrixDialog_;

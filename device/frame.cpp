@@ -25,7 +25,7 @@ Report buildFrame(uint8_t seq, const uint8_t *payload, int len, uint8_t directio
 
 std::optional<ReplyFrame> decodeReply(RxBuffer &rx)
 {
-    if (rx.read >= rx.write || rx.write - rx.read < 7)
+    if (!mayHoldReply(rx))
         return std::nullopt;
 
     while (rx.read < rx.write && rx.buf[rx.read] != kStartMarker)

@@ -24,6 +24,12 @@ struct RxBuffer {
     uint16_t write = 0;                // RxWrite
 };
 
+// True while enough unread bytes lie in rx for decodeReply to look for a frame.
+inline bool mayHoldReply(const RxBuffer &rx)
+{
+    return rx.read < rx.write && rx.write - rx.read >= 7;
+}
+
 struct ReplyFrame {
     uint8_t seq = 0;
     std::vector<uint8_t> payload;  // at most 255 bytes

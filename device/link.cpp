@@ -358,4 +358,38 @@ void DeviceLink::reportOnce(const QString &text)
     messageOpen_ = false;
 }
 
+bool DeviceLink::hasWork() const
+{
+    // A label to show, a read-back under way, more of a report for ParseReply, or a
+    // transfer, whose ticks do nothing and so must not be counted off as idle ones.
+    return TransferActive || LinkLost || ReadingImage || ReadingSceneNames || mayHoldReply(Rx);
+}
+
+int DeviceLink::idleTicks() const
+{
+    if (!Online || hasWork() || IdleCountdown == 0)
+        return 0;
+    int ticks = IdleCountdown - 1;  // the tick that brings it to 0 sends the keep-alive
+    if (ReconnectCountdown != 0)
+        ticks = qMin(ticks, ReconnectCountdown - 1);
+    return ticks;
+}
+
+void DeviceLink::skipIdleTicks(int n)
+{
+    Q_ASSERT(n >= 0 && n <= idleTicks());
+    IdleCountdown = static_cast<uint16_t>(IdleCountdown - n);
+    if (ReconnectCountdown != 0)
+        ReconnectCountdown = static_cast<uint16_t>(ReconnectCountdown - n);
+}
+
+qint64 DeviceLink::nextLookAt() const
+{
+    if (messageOpen_)
+        return -1;  // the offline tick does not try while the message is shown
+    if (enumerations_ == 0)
+        return 0;
+    return lastEnumeration_ + kEnumerationFallbackMs;
+}
+
 }  // namespace korv

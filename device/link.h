@@ -67,6 +67,18 @@ public:
     int enumerations() const { return enumerations_; }
     uint8_t txSeq() const { return TxSeq; }
     Transport &transport() { return transport_; }
+    qint64 now() const { return clock_(); }
+
+    // What the next ticks will do, so a scheduler can sleep through ticks that only count down.
+    // The link has work when its next tick must come on time, 2 ms after this one.
+    bool hasWork() const;
+    // Online and without work: the ticks from now on that only count the countdowns down.
+    int idleTicks() const;
+    // Counts down as that many idle ticks would; n is at most idleTicks().
+    void skipIdleTicks(int n);
+    // Offline: when the next look for the device is due on the link's clock, or -1
+    // while a link message holds it off.
+    qint64 nextLookAt() const;
 
     bool Online = false;
     bool LinkLost = false;

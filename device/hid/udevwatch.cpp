@@ -1,5 +1,7 @@
 #include "device/hid/udevwatch.h"
 
+#include <QSocketNotifier>
+
 #ifdef KORV_HAVE_UDEV
 #include <libudev.h>
 #include <poll.h>
@@ -13,6 +15,8 @@ struct SystemDeviceWatch::Private {
     udev_monitor *monitor = nullptr;
     int fd = -1;
 #endif
+    std::unique_ptr<QSocketNotifier> notifier;
+    bool pending = false;
 };
 
 SystemDeviceWatch::SystemDeviceWatch() : d(std::make_unique<Private>())
@@ -25,13 +29,22 @@ SystemDeviceWatch::SystemDeviceWatch() : d(std::make_unique<Private>())
     if (!d->monitor)
         return;
     udev_monitor_filter_add_match_subsystem_devtype(d->monitor, "hidraw", nullptr);
-    if (udev_monitor_enable_receiving(d->monitor) == 0)
-        d->fd = udev_monitor_get_fd(d->monitor);
+    if (udev_monitor_enable_receiving(d->monitor) != 0)
+        return;
+    d->fd = udev_monitor_get_fd(d->monitor);
+    d->notifier = std::make_unique<QSocketNotifier>(d->fd, QSocketNotifier::Read);
+    QObject::connect(d->notifier.get(), &QSocketNotifier::activated, [this] {
+        if (drain()) {
+            d->pending = true;
+            notifyChange();
+        }
+    });
 #endif
 }
 
 SystemDeviceWatch::~SystemDeviceWatch()
 {
+    d->notifier.reset();
 #ifdef KORV_HAVE_UDEV
     if (d->monitor)
         udev_monitor_unref(d->monitor);
@@ -41,6 +54,12 @@ SystemDeviceWatch::~SystemDeviceWatch()
 }
 
 bool SystemDeviceWatch::takeChange()
+{
+    const bool changed = drain();
+    return std::exchange(d->pending, false) || changed;
+}
+
+bool SystemDeviceWatch::drain()
 {
     bool changed = false;
 #ifdef KORV_HAVE_UDEV

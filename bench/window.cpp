@@ -1,0 +1,159 @@
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/veltrano.h"
+#include "bench/bench.h"
+#include "curve/dragpushbutton.h"
+#include "sim/simulatedprocessor.h"
+
+namespace korv::bench {
+
+namespace {
+
+struct SilentSeam : MessageSeam {
+    void notice(const QString &) override {}
+    bool question(const QString &) override { return true; }
+};
+
+// The real window, offscreen and not shown, online with the simulated processor.
+// Its link is ticked by hand, so only the measured code runs.
+struct OnlineWindow {
+    SimulatedProcessor device;
+    SilentSeam seam;
+    std::unique_ptr<Veltrano> window;
+
+    OnlineWindow() : window(std::make_unique<Veltrano>(device, seam))
+    {
+        window->setLinkTimerEnabled(false);
+        DeviceLink &link = window->link();
+        for (int i = 0; i < 200 && !(link.ConnectState == 2 && !link.ReadingSceneNames && !link.AwaitingReply); ++i)
+            link.LinkTick();
+    }
+    bool online() const { return window->link().Online && window->link().ConnectState == 2; }
+};
+
+// Milliseconds one call of f takes, for each of n calls.
+template <typename F> std::vector<double> timeEach(int n, F f)
+{
+    std::vector<double> ms;
+    QElapsedTimer clock;
+    for (int i = 0; i < n; ++i) {
+        clock.start();
+        f(i);
+        ms.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    return ms;
+}
+
+// A valid image whose channels all differ from one another and from the other variant,
+// so every refresh has every widget to change.
+ParameterImage variedImage(const ParameterImage &base, int variant)
+{
+    ParameterImage image = base;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        for (int band = 0; band < kBands; ++band)
+            image.setEqGain(ch, band, uint16_t((variant * 97 + ch * 31 + band * 13) % 241));
+        image.setChVol(ch, uint16_t((variant * 211 + ch * 50) % 601));
+        image.setChDelay(ch, uint16_t((variant * 77 + ch * 40) % 501));
+        image.setChMute(ch, uint8_t((variant + ch) % 2));
+        image.setChPhase(ch, uint8_t((variant + ch + 1) % 2));
+        image.setHpfFreq(ch, uint16_t(20 + (variant * 50 + ch * 10) % 400));
+        image.setLpfFreq(ch, uint16_t(20000 - (variant * 500 + ch * 100) % 5000));
+    }
+    image.setTotalVol(uint16_t(300 + variant * 100));
+    return image;
+}
+
+QString notOnline(const char *what)
+{
+    return QStringLiteral("%1 the window did not come online").arg(QLatin1String(what), -22);
+}
+
+}  // namespace
+
+QStringList markerDrag(const Options &)
+{
+    OnlineWindow w;
+    if (!w.online())
+        return {notOnline("marker drag")};
+    QElapsedTimer clock;
+    clock.start();
+    qint64 frameAt = -1;
+    w.device.setFrameObserver([&](const Report &) {
+        if (frameAt < 0)
+            frameAt = clock.nsecsElapsed();
+    });
+
+    DragPushButton *marker = w.window->bandMarker[17];
+    const QPoint grip(5, 5);
+    const auto send = [&](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent e(type, grip, marker->mapToGlobal(grip), button, held, Qt::NoModifier);
+        QApplication::sendEvent(marker, &e);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    std::vector<double> ms;
+    int silent = 0;
+    for (int i = 0; i < 1000; ++i) {
+        // Up and down by a few pixels: every move changes the band's gain.
+        const QPoint local = grip + QPoint(0, i % 2 ? -6 : 6);
+        QMouseEvent move(QEvent::MouseMove, local, marker->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        frameAt = -1;
+        const qint64 start = clock.nsecsElapsed();
+        QApplication::sendEvent(marker, &move);
+        if (frameAt < 0)
+            ++silent;
+        else
+            ms.push_back((frameAt - start) / 1e6);
+    }
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    if (ms.empty())
+        return {QStringLiteral("marker drag            no move reached the processor")};
+    return {QStringLiteral("marker drag            median %1 ms, 99th percentile %2 ms, move to frame at the "
+                           "processor (%3 moves, %4 without a frame; budget 1 ms)   %5")
+                .arg(median(ms), 0, 'f', 3)
+                .arg(percentile(ms, 99), 0, 'f', 3)
+                .arg(ms.size() + silent)
+                .arg(silent)
+                .arg(ratio(median(ms), 1.0))};
+}
+
+QStringList channelSwitch(const Options &)
+{
+    OnlineWindow w;
+    w.window->image() = variedImage(w.window->image(), 1);
+    const std::vector<double> ms = timeEach(300, [&](int i) { w.window->BT_CH_Switch(uint8_t(i % kChannels)); });
+    return {QStringLiteral("BT_CH_Switch           median %1 ms, 99th percentile %2 ms (every per-channel widget; "
+                           "against one 2 ms tick)   %3")
+                .arg(median(ms), 0, 'f', 3)
+                .arg(percentile(ms, 99), 0, 'f', 3)
+                .arg(ratio(median(ms), 2.0))};
+}
+
+QStringList readBackRefresh(const Options &)
+{
+    OnlineWindow w;
+    DeviceLink &link = w.window->link();
+    const ParameterImage images[] = {variedImage(w.window->image(), 1), variedImage(w.window->image(), 2)};
+    std::vector<double> ms;
+    QElapsedTimer clock;
+    for (int i = 0; i < 50; ++i) {
+        w.window->image() = images[i % 2];
+        clock.start();
+        link.ApplyingImage = true;  // as the link applies a read-back: nothing is sent
+        w.window->Update_All_State();
+        link.ApplyingImage = false;
+        ms.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    return {QStringLiteral("Update_All_State       median %1 ms, 99th percentile %2 ms (read-back refresh of every "
+                           "widget, inside one 2 ms tick)   %3")
+                .arg(median(ms), 0, 'f', 3)
+                .arg(percentile(ms, 99), 0, 'f', 3)
+                .arg(ratio(median(ms), 2.0))};
+}
+
+}  // namespace korv::bench
