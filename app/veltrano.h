@@ -9,6 +9,7 @@
 
 #include "curve/core/responsemath.h"
 #include "device/link.h"
+#include "editing/history.h"
 #include "model/filterfields.h"
 #include "model/parameterimage.h"
 #include "model/selection.h"
@@ -16,6 +17,7 @@
 
 class QAction;
 class QActionGroup;
+class QLabel;
 class QMenu;
 class QPushButton;
 class DragPushButton;
@@ -32,7 +34,7 @@ struct Payload;
 // The main window: a host for the form, the curve and the handlers. Each
 // concern lives in its own source file (equaliser, crossover, strip, delay,
 // roles, link copies, read-back, markers, menus, link view).
-class Veltrano : public QWidget, private LinkView {
+class Veltrano : public QWidget, private LinkView, private HistoryHost {
     Q_OBJECT
 public:
     Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent = nullptr);
@@ -49,6 +51,10 @@ public:
     void setFileDialogs(FileDialogSeam &files) { files_ = &files; }
     FileDialogSeam &fileDialogs() { return *files_; }
     MessageSeam &messages() { return messages_; }
+    // Undo/redo and A/B comparison.
+    EditHistory &history() { return *history_; }
+    // Re-sets the texts of the undo, redo and A/B entries in the current language.
+    void retranslateHistory();
     // Tests drive the link tick by hand.
     void setLinkTimerEnabled(bool enabled);
     bool linkTimerRunning() const { return linkTimerId_ != 0; }
@@ -150,6 +156,8 @@ public:
         std::array<QAction *, 9> slopeEntry{};
     };
     FilterMenus highPassMenus, lowPassMenus;
+    QAction *undoEntry = nullptr, *redoEntry = nullptr, *compareEntry = nullptr;
+    QLabel *compareLabel = nullptr;  // "A" or "B" in the title strip while comparing
     QMenu *unitMenu = nullptr;
     QAction *msEntry = nullptr, *cmEntry = nullptr;
     std::array<DragPushButton *, kBands> bandMarker{};
@@ -170,6 +178,14 @@ private:
     void hideTickBar() override;
     void applyImage() override { Update_All_State(); }
     void showInputSource() override;
+
+    // HistoryHost
+    const ParameterImage &currentImage() const override { return image_; }
+    int currentChannel() const override { return selection_.currentChannel; }
+    void restoreImage(const ParameterImage &image, int channel) override;
+    void buildHistory();
+    void showHistoryState();
+    void refreshFromImage(uint8_t channel);
 
     // Event filter parts, one per concern; each returns true to consume the event.
     bool markerEvent(QObject *watched, QEvent *event);
@@ -236,6 +252,7 @@ private:
     int linkTimerId_ = 0;
     QPoint dragOffset_;
     bool dragFromStrip_ = false;
+    std::unique_ptr<EditHistory> history_;
 };
 
 }  // namespace korv
