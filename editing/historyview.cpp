@@ -27,7 +27,8 @@ const QRect kCompareLabelRect(600, 18, 30, 22);  // the empty strip between BT_C
 void Veltrano::buildHistory()
 {
     history_ = std::make_unique<EditHistory>(static_cast<HistoryHost &>(*this));
-    history_->setAvailable([this] { return !link_.ReadingImage; });
+    // Nothing to restore while the processor's image is about to replace the window's.
+    history_->setAvailable([this] { return !link_.ReadingImage && link_.ReconnectCountdown == 0; });
 
     undoEntry = optionMenu->addAction(QString());
     undoEntry->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));

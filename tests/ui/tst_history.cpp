@@ -13,6 +13,7 @@
 #include "curve/dragpushbutton.h"
 #include "editing/history.h"
 #include "model/imagediff.h"
+#include "model/payloads.h"
 #include "model/roles.h"
 #include "ui/uifixture.h"
 
@@ -137,6 +138,7 @@ private slots:
     void burstsOfSteps_data();
     void burstsOfSteps();
     void undoShowsTheStepAndSendsOnlyTheDifference();
+    void aNewEditPathJoinsByItself();
     void offlineUndoSendsNothingAndReconnectionReadsTheDevice();
     void compareSwitchesWholeSettings();
     void theProcessorsImageEndsHistoryAndComparison();
@@ -337,6 +339,31 @@ void TstHistory::undoShowsTheStepAndSendsOnlyTheDifference()
     QVERIFY(f.image() == edited);
     QCOMPARE(ui.band[6].gain->text(), QStringLiteral("6.0"));
     QCOMPARE(f.sent(), QByteArrayList{hex("05 08 02 06 50 00 b4 00 1e")});
+}
+
+// An edit path the history has never heard of, in a window of its own (as the routing
+// dialog is): its change is one step, and undo sends the matrix and input commands back.
+void TstHistory::aNewEditPathJoinsByItself()
+{
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    QPushButton dialogButton;
+    QObject::connect(&dialogButton, &QPushButton::clicked, [&f] {
+        f.image().setMatrix(1, 4, 1);
+        f.image().setInputSource(2);
+        f.link().SendCommand(payload::matrixCell(f.image(), 1, 4).data(), 6);
+        f.link().SendCommand(payload::inputSource(2).data(), 3);
+    });
+    click(&dialogButton);
+    QVERIFY(f.imagesAgree());
+    QCOMPARE(w.history().steps(), 1);
+
+    f.clearSent();
+    w.undoEntry->trigger();
+    QCOMPARE(f.sent(), (QByteArrayList{hex("05 02 00"), hex("05 0c 00 01 04 00")}));
+    QVERIFY(f.imagesAgree());
+    QCOMPARE(f.image().matrix(1, 4), uint8_t(0));
 }
 
 void TstHistory::offlineUndoSendsNothingAndReconnectionReadsTheDevice()
