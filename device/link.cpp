@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include "device/clock.h"
 #include "device/devicewatch.h"
 #include "device/transport.h"
 #include "model/parameterimage.h"
@@ -16,14 +17,6 @@ namespace {
 constexpr uint16_t kIdleAfterCommand = 400;  // ticks from the last command to the first keep-alive
 constexpr uint16_t kIdleRepeat = 200;        // ticks between keep-alives
 constexpr qint64 kEnumerationFallbackMs = 1000;
-
-qint64 monotonicMs()
-{
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer.elapsed();
-}
 }  // namespace
 
 DeviceLink::DeviceLink(Transport &transport, ParameterImage &image, SceneTable &scenes, MessageSeam &messages)

@@ -1,7 +1,8 @@
 #include "editing/history.h"
 
+#include "device/clock.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QUndoStack>
 #include <QWidget>
@@ -69,14 +70,6 @@ bool isModifierKey(int key)
     default:
         return false;
     }
-}
-
-qint64 monotonicMs()
-{
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer.elapsed();
 }
 
 }  // namespace
@@ -165,35 +158,32 @@ void EditHistory::setShortcuts(QWidget *window, const QList<QKeySequence> &keys)
     shortcuts_ = keys;
 }
 
-bool EditHistory::mayAct() const
+// Undo, redo and A/B start from a history that holds every change made so far.
+bool EditHistory::startAction()
 {
-    return !available_ || available_();
+    if (available_ && !available_())
+        return false;
+    commit(true);
+    burstOpen_ = false;
+    return true;
 }
 
 void EditHistory::undo()
 {
-    if (!mayAct())
-        return;
-    commit(true);
-    burstOpen_ = false;
-    stack().undo();
+    if (startAction())
+        stack().undo();
 }
 
 void EditHistory::redo()
 {
-    if (!mayAct())
-        return;
-    commit(true);
-    burstOpen_ = false;
-    stack().redo();
+    if (startAction())
+        stack().redo();
 }
 
 void EditHistory::toggleCompare()
 {
-    if (!mayAct())
+    if (!startAction())
         return;
-    commit(true);
-    burstOpen_ = false;
     if (!comparing_) {
         // B starts as a copy of A, with a history of its own.
         comparing_ = true;

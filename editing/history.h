@@ -95,7 +95,7 @@ private:
     void commit(bool evenWhileHeld);
     void restore(const ParameterImage &image, int channel);
     bool isShortcut(const QEvent *event) const;
-    bool mayAct() const;
+    bool startAction();
 
     HistoryHost &host_;
     std::array<QUndoStack *, 2> stacks_{};
