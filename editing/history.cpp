@@ -41,8 +41,11 @@ std::vector<int> changedFields(const ParameterImage &a, const ParameterImage &b)
     return out;
 }
 
-// Keys that step a value: sliders and the numeric fields take these one unit at a time.
-bool isSteppingKey(int key)
+// Keys that step a value (sliders and the numeric fields take them one unit at a time), and
+// keys that only modify others.
+enum class KeyRole { Stepping, Modifier, Other };
+
+KeyRole keyRole(int key)
 {
     switch (key) {
     case Qt::Key_Up:
@@ -51,24 +54,16 @@ bool isSteppingKey(int key)
     case Qt::Key_Right:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isModifierKey(int key)
-{
-    switch (key) {
+        return KeyRole::Stepping;
     case Qt::Key_Shift:
     case Qt::Key_Control:
     case Qt::Key_Alt:
     case Qt::Key_Meta:
     case Qt::Key_AltGr:
     case Qt::Key_CapsLock:
-        return true;
+        return KeyRole::Modifier;
     default:
-        return false;
+        return KeyRole::Other;
     }
 }
 
@@ -282,9 +277,9 @@ bool EditHistory::eventFilter(QObject *watched, QEvent *event)
         beginEvent(Kind::Stepping);
         break;
     case QEvent::KeyPress: {
-        const int key = static_cast<const QKeyEvent *>(event)->key();
-        if (!isModifierKey(key))
-            beginEvent(isSteppingKey(key) ? Kind::Stepping : Kind::Gesture);
+        const KeyRole role = keyRole(static_cast<const QKeyEvent *>(event)->key());
+        if (role != KeyRole::Modifier)
+            beginEvent(role == KeyRole::Stepping ? Kind::Stepping : Kind::Gesture);
         break;
     }
     case QEvent::Shortcut:
