@@ -19,6 +19,7 @@ const HistoryTexts kHistoryText = {{"撤销", "Undo"}, {"重做", "Redo"}, {"A/B
 
 const QString kCompareLabelStyle =
     QStringLiteral("QLabel{background-color: rgb(204, 204, 204);color: rgb(0, 0, 0);font-weight: bold;}");
+const QString kDisabledEntryStyle = QStringLiteral("QMenu::item:disabled{color: rgb(110, 110, 110);}");
 const QRect kCompareLabelRect(600, 18, 30, 22);  // the empty strip between BT_CONNECT and TickBar
 }  // namespace
 
@@ -30,6 +31,8 @@ void Veltrano::buildHistory()
     // Nothing to restore while the processor's image is about to replace the window's.
     history_->setAvailable([this] { return !link_.ReadingImage && link_.ReconnectCountdown == 0; });
 
+    // The menu's white text would hide that an entry has nothing to do.
+    optionMenu->setStyleSheet(optionMenu->styleSheet() + kDisabledEntryStyle);
     undoEntry = optionMenu->addAction(QString());
     undoEntry->setShortcut(QKeySequence(Qt::CTRL + Qt::Key_Z));
     redoEntry = optionMenu->addAction(QString());
