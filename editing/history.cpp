@@ -30,6 +30,19 @@ int fieldStart(int at)
     return at;
 }
 
+int fieldSize(int start)
+{
+    return fieldStart(start + 1) == start ? 2 : 1;
+}
+
+// `image` with the given fields taken from `source`.
+ParameterImage withFields(ParameterImage image, const ParameterImage &source, const std::vector<int> &fields)
+{
+    for (int at : fields)
+        std::copy_n(source.data() + at, fieldSize(at), image.data() + at);
+    return image;
+}
+
 // Where two images differ, as field offsets.
 std::vector<int> changedFields(const ParameterImage &a, const ParameterImage &b)
 {
@@ -94,15 +107,16 @@ public:
         return true;
     }
 
-    // The change is already in the image when the step is pushed.
+    // The change is already in the image when the step is pushed. Undo and redo set only
+    // the fields the step changed, so what the device reported meanwhile stays.
     void redo() override
     {
         if (fresh_)
             fresh_ = false;
         else
-            history_.restore(after_, channel_);
+            history_.restore(withFields(history_.host_.currentImage(), after_, fields_), channel_);
     }
-    void undo() override { history_.restore(before_, channel_); }
+    void undo() override { history_.restore(withFields(history_.host_.currentImage(), before_, fields_), channel_); }
 
 private:
     EditHistory &history_;
@@ -158,7 +172,7 @@ bool EditHistory::startAction()
 {
     if (available_ && !available_())
         return false;
-    commit(true);
+    catchUp(true);
     burstOpen_ = false;
     return true;
 }
@@ -212,8 +226,20 @@ void EditHistory::restore(const ParameterImage &image, int channel)
 
 void EditHistory::settle()
 {
+    if (!checkQueued_)
+        return;
     checkQueued_ = false;
     commit(false);
+}
+
+// Changes made while no user event was under way (the device reporting its input or its
+// master volume) are the device's: they join the baseline rather than the history.
+void EditHistory::catchUp(bool evenWhileHeld)
+{
+    if (held_ || checkQueued_)
+        commit(evenWhileHeld);
+    else
+        base_ = host_.currentImage();
 }
 
 void EditHistory::commit(bool evenWhileHeld)
@@ -231,8 +257,8 @@ void EditHistory::commit(bool evenWhileHeld)
 
 void EditHistory::beginEvent(Kind kind)
 {
-    // Whatever changed before this event is a step of its own.
-    commit(false);
+    // Whatever the previous event changed is a step of its own.
+    catchUp(false);
     if (kind == Kind::Gesture)
         burstOpen_ = false;
     kind_ = kind;
@@ -245,12 +271,7 @@ void EditHistory::scheduleCheck()
         return;
     checkQueued_ = true;
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (checkQueued_)
-                settle();
-        },
-        Qt::QueuedConnection);
+        this, [this] { settle(); }, Qt::QueuedConnection);
 }
 
 bool EditHistory::isShortcut(const QEvent *event) const

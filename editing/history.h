@@ -35,9 +35,9 @@ public:
 // press, a wheel turn and a shortcut are each one event. When the image differs after an
 // event (checked once the event has been handled), the change becomes a step holding the
 // images before and after. Steps from the wheel and the stepping keys (arrows, page keys)
-// that follow each other on the same fields within a short pause merge into one. Any
-// other change of the image, such as a device report, is committed as a step of its own
-// before the next user event, so steps never hide one another.
+// that follow each other on the same fields within a short pause merge into one. Changes
+// made between user events (the device reporting its input or master volume) are not
+// steps, and undo and redo, which set only the fields their step changed, leave them be.
 //
 // A and B each keep their own history; switching slots switches histories.
 class EditHistory : public QObject {
@@ -66,8 +66,8 @@ public:
     // comparison ends.
     void imageReplaced();
 
-    // Commits a change that is waiting for its event to finish. Runs by itself after
-    // every user event; tests may call it instead of spinning the event loop.
+    // Commits the change of a user event once the event is over; runs by itself from the
+    // event loop after every user event.
     void settle();
 
     // Keys of the window's own undo, redo and A/B entries: a focused field of that window
@@ -93,6 +93,7 @@ private:
     void beginEvent(Kind kind);
     void scheduleCheck();
     void commit(bool evenWhileHeld);
+    void catchUp(bool evenWhileHeld);
     void restore(const ParameterImage &image, int channel);
     bool isShortcut(const QEvent *event) const;
     bool startAction();

@@ -139,6 +139,7 @@ private slots:
     void burstsOfSteps();
     void undoShowsTheStepAndSendsOnlyTheDifference();
     void aNewEditPathJoinsByItself();
+    void deviceReportsAreNotUndone();
     void offlineUndoSendsNothingAndReconnectionReadsTheDevice();
     void compareSwitchesWholeSettings();
     void theProcessorsImageEndsHistoryAndComparison();
@@ -364,6 +365,37 @@ void TstHistory::aNewEditPathJoinsByItself()
     QCOMPARE(f.sent(), (QByteArrayList{hex("05 02 00"), hex("05 0c 00 01 04 00")}));
     QVERIFY(f.imagesAgree());
     QCOMPARE(f.image().matrix(1, 4), uint8_t(0));
+}
+
+// The processor reports a master volume turned on its remote between two edits: it is no
+// step, and undoing the edits around it neither turns it back nor sends it.
+void TstHistory::deviceReportsAreNotUndone()
+{
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    const ParameterImage start = f.image();
+    click(f.ui().channel[0].mute);
+    f.device.image().setTotalVol(300);
+    f.device.injectReply(hex("01 0d 2c 01"));
+    f.link().ReadReply();
+    f.link().ParseReply();
+    QCOMPARE(f.image().totalVol(), uint16_t(300));
+    typeInto(f.ui().channel[1].delay, QStringLiteral("40"));
+    QCOMPARE(w.history().steps(), 2);
+
+    f.clearSent();
+    w.undoEntry->trigger();
+    w.undoEntry->trigger();
+    QCOMPARE(f.sent(), (QByteArrayList{hex("05 09 01 00 00"), hex("05 05 00 00")}));
+    QCOMPARE(f.image().totalVol(), uint16_t(300));
+    ParameterImage expected = start;
+    expected.setTotalVol(300);
+    QVERIFY(f.image() == expected);
+    QVERIFY(f.imagesAgree());
+    w.redoEntry->trigger();
+    QCOMPARE(f.image().chMute(0), uint8_t(1));
+    QCOMPARE(f.image().totalVol(), uint16_t(300));
 }
 
 void TstHistory::offlineUndoSendsNothingAndReconnectionReadsTheDevice()
