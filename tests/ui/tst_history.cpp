@@ -271,8 +271,8 @@ void TstHistory::holdingOnASliderGrooveIsOneStep()
 
 void TstHistory::burstsOfSteps_data()
 {
-    QTest::addColumn<QString>("script");  // w: wheel on band 3's slider, k: Up key there, o: wheel on
-                                          // band 4's, p: a pause, c: a click on a mute button
+    QTest::addColumn<QString>("script");  // w/d: wheel up/down on band 3's slider, k: Up key there,
+                                          // o: wheel on band 4's, p: a pause, c: a click on a mute button
     QTest::addColumn<int>("steps");
 
     QTest::newRow("a wheel burst") << "wwwww" << 1;
@@ -280,6 +280,7 @@ void TstHistory::burstsOfSteps_data()
     QTest::newRow("a pause splits the burst") << "wwpww" << 2;
     QTest::newRow("another field splits it") << "wwoww" << 3;
     QTest::newRow("a click splits it") << "wwcww" << 3;
+    QTest::newRow("there and back is no step") << "wwdd" << 0;
 }
 
 void TstHistory::burstsOfSteps()
@@ -299,6 +300,8 @@ void TstHistory::burstsOfSteps()
         } else if (c == 'k') {
             QTest::keyClick(f.ui().band[2].gainSlider, Qt::Key_Up);
             settle();
+        } else if (c == 'd') {
+            turnWheel(f.ui().band[2].gainSlider, -1);
         } else if (c == 'o') {
             turnWheel(f.ui().band[3].gainSlider, 1);
         } else if (c == 'c') {
