@@ -135,6 +135,7 @@ EditHistory::EditHistory(HistoryHost &host, QObject *parent)
 {
     for (QUndoStack *&s : stacks_) {
         s = new QUndoStack(this);
+        s->setUndoLimit(kStepLimit);
         connect(s, &QUndoStack::indexChanged, this, &EditHistory::changed);
         connect(s, &QUndoStack::cleanChanged, this, &EditHistory::changed);
     }

@@ -44,6 +44,7 @@ class EditHistory : public QObject {
     Q_OBJECT
 public:
     static constexpr qint64 kBurstPauseMs = 1000;
+    static constexpr int kStepLimit = 1000;  // per slot; a step holds two images
 
     explicit EditHistory(HistoryHost &host, QObject *parent = nullptr);
     ~EditHistory() override;
