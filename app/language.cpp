@@ -66,6 +66,7 @@ void Veltrano::switchLanguage(int language)
     showFilterButtons(Filter::LowPass);
     Update_Channel_Name();
     Menu_LanguageSet();
+    retranslateHistory();
 }
 
 void Veltrano::relabelWindow()

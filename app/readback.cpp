@@ -4,6 +4,7 @@
 #include <QSlider>
 
 #include "app/veltrano.h"
+#include "editing/history.h"
 #include "forms/mainform.h"
 #include "forms/styles.h"
 #include "model/imagecorrection.h"
@@ -15,7 +16,6 @@ void Veltrano::Update_All_State()
     // Refreshed widgets run their handlers; none of their frames may reach the device.
     const bool wasApplying = link_.ApplyingImage;
     link_.ApplyingImage = true;
-    const bool delayFieldWasActive = DelayFieldActive;
 
     // Every value is corrected before any widget is touched, so no handler (a synced
     // slider, a channel switch) ever works on a value that is still out of range.
@@ -23,6 +23,19 @@ void Veltrano::Update_All_State()
     for (int ch = 0; ch < kChannels; ++ch)
         for (int band = 0; band < kBands; ++band)
             BandGainMemory[ch][band] = image_.eqGain(ch, band);
+
+    refreshFromImage(0);
+    link_.ApplyingImage = wasApplying;
+    history_->imageReplaced();
+}
+
+// Shows every value of the image in the widgets and selects a channel, with every frame the
+// refreshed widgets' handlers try to send held back.
+void Veltrano::refreshFromImage(uint8_t channel)
+{
+    const bool wasApplying = link_.ApplyingImage;
+    link_.ApplyingImage = true;
+    const bool delayFieldWasActive = DelayFieldActive;
 
     showInputButtons();
     ui->Slider_Total_Bar->setValue(image_.totalVol());
@@ -52,7 +65,7 @@ void Veltrano::Update_All_State()
         noiseGateEntry[gate]->setChecked(true);
 
     DelayFieldActive = delayFieldWasActive;
-    BT_CH_Switch(0);
+    BT_CH_Switch(channel);
     link_.ApplyingImage = wasApplying;
 }
 

@@ -92,6 +92,7 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
     ResetPending = false;
     on_BT_PEQ_clicked();
     WindowReady = true;
+    buildHistory();
 }
 
 Veltrano::~Veltrano()

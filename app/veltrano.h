@@ -18,6 +18,7 @@
 #include "model/channellinks.h"
 #include "device/transfer.h"
 #include "firmware/core/firmwarefile.h"
+#include "editing/history.h"
 #include "model/filterfields.h"
 #include "model/parameterimage.h"
 #include "model/password.h"
@@ -29,6 +30,7 @@
 
 class QAction;
 class QActionGroup;
+class QLabel;
 class QMenu;
 class QPushButton;
 class DragPushButton;
@@ -48,10 +50,10 @@ struct Payload;
 
 // The main window: a host for the form, the curve and the handlers. Each
 // concern lives in its own source file (equaliser, crossover, strip, delay,
-// roles, routing, link, stepping, read-back, markers, menus, link view).
+// roles, routing, link, stepping, read-back, markers, menus, link view, history).
 // The left/right link state (LinkMatrix, LinkMode, LinkBase, LinkActive) is the
 // window's own.
-class Veltrano : public QWidget, public ChannelLinks, private LinkView {
+class Veltrano : public QWidget, public ChannelLinks, private LinkView, private HistoryHost {
     Q_OBJECT
 public:
     Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent = nullptr);
@@ -68,6 +70,10 @@ public:
     void setFileDialogs(FileDialogSeam &files) { files_ = &files; }
     FileDialogSeam &fileDialogs() { return *files_; }
     MessageSeam &messages() { return messages_; }
+    // Undo/redo and A/B comparison.
+    EditHistory &history() { return *history_; }
+    // Re-sets the texts of the undo, redo and A/B entries in the current language.
+    void retranslateHistory();
     // Tests drive the link tick by hand.
     void setLinkTimerEnabled(bool enabled);
     bool linkTimerRunning() const { return linkTimer_.isEnabled(); }
@@ -213,6 +219,8 @@ public:
         std::array<QAction *, 9> slopeEntry{};
     };
     FilterMenus highPassMenus, lowPassMenus;
+    QAction *undoEntry = nullptr, *redoEntry = nullptr, *compareEntry = nullptr;
+    QLabel *compareLabel = nullptr;  // "A" or "B" in the title strip while comparing
     QMenu *unitMenu = nullptr;
     QAction *msEntry = nullptr, *cmEntry = nullptr;
     std::array<DragPushButton *, kBands> bandMarker{};
@@ -232,6 +240,14 @@ private:
     void hideTickBar() override;
     void applyImage() override { Update_All_State(); }
     void showInputSource() override;
+
+    // HistoryHost
+    const ParameterImage &currentImage() const override { return image_; }
+    int currentChannel() const override { return selection_.currentChannel; }
+    void restoreImage(const ParameterImage &image, int channel) override;
+    void buildHistory();
+    void showHistoryState();
+    void refreshFromImage(uint8_t channel);
 
     // Event filter parts, one per kind of watched widget; each returns true to consume the event.
     bool markerEvent(QObject *watched, QEvent *event);
@@ -337,6 +353,7 @@ private:
     LinkTimer linkTimer_{link_};
     QPoint dragOffset_;
     bool dragFromStrip_ = false;
+    std::unique_ptr<EditHistory> history_;
     QPointer<SourceSet> matrixDialog_;
     std::vector<QPointer<LinkForm>> linkDialogs_;
     OpenDialog<SenceManage> sceneManager_;  // last, so an open dialog goes before what it uses

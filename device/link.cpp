@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
+#include "device/clock.h"
 #include "device/devicewatch.h"
 #include "device/transport.h"
 #include "model/parameterimage.h"
@@ -18,14 +19,6 @@ constexpr uint16_t kIdleRepeat = 200;        // ticks between keep-alives
 constexpr qint64 kEnumerationFallbackMs = 1000;
 // Unanswered requests for one image block before the read-back gives up and the link counts as lost.
 constexpr int kBlockRequestLimit = 50;
-
-qint64 monotonicMs()
-{
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer.elapsed();
-}
 }  // namespace
 
 DeviceLink::DeviceLink(Transport &transport, ParameterImage &image, SceneTable &scenes, MessageSeam &messages)
