@@ -17,7 +17,7 @@ const TextPair kFirmwareText = {"机器固件版本：", "Firmware Version:"};
 const TextPair kOkText = {"确定", "OK"};
 }  // namespace
 
-AboutForm::AboutForm(uint8_t firmwareVersion, QWidget *parent) : DraggableDialog(parent)
+AboutForm::AboutForm(uint8_t firmwareVersion, QWidget *parent) : FramelessDialog(parent)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setFixedSize(523, 314);

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "dialogs/draggabledialog.h"
+#include "dialogs/framelessdialog.h"
 
 class QLabel;
 class QPushButton;
@@ -11,7 +11,7 @@ namespace korv {
 
 // Names the application and shows the processor's firmware version. Its texts
 // follow the interface language of the moment it is built and then stay.
-class AboutForm : public DraggableDialog {
+class AboutForm : public FramelessDialog {
     Q_OBJECT
 public:
     explicit AboutForm(uint8_t firmwareVersion, QWidget *parent = nullptr);

@@ -1,6 +1,5 @@
 #include "dialogs/framelessdialog.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOption>
 
@@ -13,22 +12,12 @@ FramelessDialog::FramelessDialog(QWidget *parent) : QDialog(parent)
 
 void FramelessDialog::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        QDialog::mousePressEvent(event);
-        return;
-    }
-    dragOffset_ = event->globalPos() - pos();
-    event->accept();
+    drag_.press(this, event);
 }
 
 void FramelessDialog::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!(event->buttons() & Qt::LeftButton)) {
-        QDialog::mouseMoveEvent(event);
-        return;
-    }
-    move(event->globalPos() - dragOffset_);
-    event->accept();
+    drag_.move(this, event);
 }
 
 // Without a frame, the border of the style sheet is the dialog's only edge.

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <QPoint>
+
+#include "dialogs/backgrounddrag.h"
 
 namespace korv {
 
@@ -18,7 +19,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPoint dragOffset_;
+    BackgroundDrag drag_;
 };
 
 }  // namespace korv

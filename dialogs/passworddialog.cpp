@@ -15,7 +15,7 @@ const char kYahei[] = "微软雅黑";
 const QString kGrey = QStringLiteral("rgb(136, 136, 136)");
 }  // namespace
 
-Password::Password(QWidget *parent) : DraggableDialog(parent)
+Password::Password(QWidget *parent) : FramelessDialog(parent)
 {
     setObjectName(QStringLiteral("Password"));
     setFixedSize(487, 300);

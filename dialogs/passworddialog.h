@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/draggabledialog.h"
+#include "dialogs/framelessdialog.h"
 
 class QLabel;
 class QLineEdit;
@@ -11,7 +11,7 @@ namespace korv {
 // Sets a new connection password: eight characters, confirmed with Enter. The
 // dialog only takes the text; whoever opens it checks, stores and sends it.
 // Its texts are Chinese in both interface languages.
-class Password : public DraggableDialog {
+class Password : public FramelessDialog {
     Q_OBJECT
 public:
     explicit Password(QWidget *parent = nullptr);

@@ -19,10 +19,9 @@ constexpr uint16_t kRecallReconnectTicks = 100;
 }  // namespace
 
 SenceManage::SenceManage(SceneTable &scenes, DeviceLink &link, MessageSeam &messages, QWidget *parent)
-    : DraggableDialog(parent), scenes_(scenes), link_(link), messages_(messages)
+    : FramelessDialog(parent), scenes_(scenes), link_(link), messages_(messages)
 {
     ui.setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
     ui.label->setText(tr2(kCaption));
     ui.BT_SAVE->setText(tr2(kSave));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialogs/draggabledialog.h"
+#include "dialogs/framelessdialog.h"
 #include "scenes/sencemanageform.h"
 
 namespace korv {
@@ -14,7 +14,7 @@ struct SceneTable;
 // position, name, state). Saves the current settings into the ticked scene under
 // its name, recalls it or deletes it, one command each. Shows the scene table as
 // it was when the dialog was built, plus its own changes.
-class SenceManage : public DraggableDialog {
+class SenceManage : public FramelessDialog {
     Q_OBJECT
 public:
     SenceManage(SceneTable &scenes, DeviceLink &link, MessageSeam &messages, QWidget *parent = nullptr);
