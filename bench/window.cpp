@@ -234,13 +234,20 @@ QStringList undoFullChange(const Options &)
         agreed = agreed && window.image() == before && w.device.image() == window.image() && frames == int(commands);
         window.redoEntry->trigger();
     }
+    // The same commands computed and sent without the window, back and forth.
+    frames = 0;
+    const std::vector<double> send =
+        timeEach(100, [&](int i) { sendDifference(link, i % 2 ? before : after, i % 2 ? after : before); });
+    agreed = agreed && frames == 100 * int(commands);
     w.device.setFrameObserver({});
-    return {QStringLiteral("undo, full image       median %1 ms, 99th percentile %2 ms (%3 commands computed in "
-                           "%4 ms, sent and every widget refreshed%5; against one 2 ms tick)   %6")
+    return {QStringLiteral("undo, full image       median %1 ms, 99th percentile %2 ms (%3 commands: computed in "
+                           "%4 ms, computed and sent in %5 ms, the rest is every widget refreshed%6; against "
+                           "one 2 ms tick)   %7")
                 .arg(median(undo), 0, 'f', 3)
                 .arg(percentile(undo, 99), 0, 'f', 3)
                 .arg(commands)
                 .arg(median(diff), 0, 'f', 3)
+                .arg(median(send), 0, 'f', 3)
                 .arg(agreed ? QString() : QStringLiteral("; THE PROCESSOR DID NOT END WITH THE IMAGE"))
                 .arg(ratio(median(undo), 2.0))};
 }
