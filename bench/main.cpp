@@ -16,8 +16,8 @@ const struct {
     const char *name;
     Figure measure;
 } kFigures[] = {
-    {"idle", idleWakeUps},     {"read-back", readBackTime},  {"drag", markerDrag},
-    {"switch", channelSwitch}, {"refresh", readBackRefresh}, {"start-up", startUp},
+    {"idle", idleWakeUps},        {"read-back", readBackTime}, {"drag", markerDrag},  {"switch", channelSwitch},
+    {"refresh", readBackRefresh}, {"undo", undoFullChange},    {"start-up", startUp},
 };
 
 }  // namespace

@@ -1,6 +1,8 @@
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include <algorithm>
 #include <memory>
@@ -8,6 +10,9 @@
 #include "app/veltrano.h"
 #include "bench/bench.h"
 #include "curve/dragpushbutton.h"
+#include "device/senddifference.h"
+#include "editing/history.h"
+#include "model/imagediff.h"
 #include "sim/simulatedprocessor.h"
 
 namespace korv::bench {
@@ -65,6 +70,31 @@ ParameterImage variedImage(const ParameterImage &base, int variant)
         image.setLpfFreq(ch, uint16_t(20000 - (variant * 500 + ch * 100) % 5000));
     }
     image.setTotalVol(uint16_t(300 + variant * 100));
+    return image;
+}
+
+// variedImage with every other setting a command writes changed too: band frequencies and
+// Qs, filter shapes, roles, the input, the routing and the noise gate.
+ParameterImage everythingChanged(const ParameterImage &base, int variant)
+{
+    ParameterImage image = variedImage(base, variant);
+    for (int ch = 0; ch < kChannels; ++ch) {
+        for (int band = 0; band < kBands; ++band) {
+            image.setEqFreq(ch, band, uint16_t(kDefaultBandFrequency[size_t(band)] + variant));
+            image.setEqQ(ch, band, uint8_t(10 + (variant * 7 + band) % 90));
+        }
+        image.setEqBypass(ch, uint8_t(variant % 2));
+        image.setHpfType(ch, uint8_t(variant % 3));
+        image.setHpfSlope(ch, uint8_t(variant % 4));
+        image.setLpfType(ch, uint8_t((variant + 1) % 3));
+        image.setLpfSlope(ch, uint8_t((variant + 1) % 4));
+        image.setChName(ch, uint8_t((variant * 5 + ch) % kRoleCount));
+        for (int row = 0; row < kMatrixRows; ++row)
+            image.setMatrix(row, ch, uint8_t((variant + row + ch) % 2));
+    }
+    image.setInputSource(uint8_t(variant % 3));
+    image.setNoiseGateLevel(uint8_t(variant % 7));
+    image.setNoiseGateEn(variant % 7 == 0 ? 0 : 1);
     return image;
 }
 
@@ -154,6 +184,72 @@ QStringList readBackRefresh(const Options &)
                 .arg(median(ms), 0, 'f', 3)
                 .arg(percentile(ms, 99), 0, 'f', 3)
                 .arg(ratio(median(ms), 2.0))};
+}
+
+// Undo of a step that changed every setting: the difference computed, every command sent
+// to the processor, every widget refreshed. The step is made as a user makes one, by a
+// click; redo, between the measured undos, is not measured.
+QStringList undoFullChange(const Options &)
+{
+    OnlineWindow w;
+    if (!w.online())
+        return {notOnline("undo")};
+    Veltrano &window = *w.window;
+    DeviceLink &link = window.link();
+    // The window shows the first settings as after a read-back, and the processor holds them.
+    const ParameterImage after = everythingChanged(window.image(), 2);
+    window.image() = everythingChanged(window.image(), 1);
+    window.Update_All_State();
+    const ParameterImage before = window.image();
+    sendDifference(link, w.device.image(), before);
+
+    QPushButton edit;
+    QObject::connect(&edit, &QPushButton::clicked, [&] {
+        window.image() = after;
+        sendDifference(link, before, after);
+    });
+    const auto mouse = [&edit](QEvent::Type type, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(&edit, &e);
+    };
+    edit.resize(20, 20);
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, Qt::NoButton);
+    QCoreApplication::processEvents();  // the history takes the click as one step
+    if (window.history().steps() != 1)
+        return {QStringLiteral("undo, full image       the edit did not become one step")};
+
+    const size_t commands = imageDifference(after, before).size();
+    const std::vector<double> diff = timeEach(200, [&](int) { (void)imageDifference(after, before); });
+    int frames = 0;
+    w.device.setFrameObserver([&frames](const Report &) { ++frames; });
+    std::vector<double> undo;
+    bool agreed = true;
+    QElapsedTimer clock;
+    for (int i = 0; i < 50; ++i) {
+        frames = 0;
+        clock.start();
+        window.undoEntry->trigger();
+        undo.push_back(clock.nsecsElapsed() / 1e6);
+        agreed = agreed && window.image() == before && w.device.image() == window.image() && frames == int(commands);
+        window.redoEntry->trigger();
+    }
+    // The same commands computed and sent without the window, back and forth.
+    frames = 0;
+    const std::vector<double> send =
+        timeEach(100, [&](int i) { sendDifference(link, i % 2 ? before : after, i % 2 ? after : before); });
+    agreed = agreed && frames == 100 * int(commands);
+    w.device.setFrameObserver({});
+    return {QStringLiteral("undo, full image       median %1 ms, 99th percentile %2 ms (%3 commands: computed in "
+                           "%4 ms, computed and sent in %5 ms, the rest is every widget refreshed%6; against "
+                           "one 2 ms tick)   %7")
+                .arg(median(undo), 0, 'f', 3)
+                .arg(percentile(undo, 99), 0, 'f', 3)
+                .arg(commands)
+                .arg(median(diff), 0, 'f', 3)
+                .arg(median(send), 0, 'f', 3)
+                .arg(agreed ? QString() : QStringLiteral("; THE PROCESSOR DID NOT END WITH THE IMAGE"))
+                .arg(ratio(median(undo), 2.0))};
 }
 
 }  // namespace korv::bench

@@ -20,17 +20,21 @@ SourceSet::SourceSet(ParameterImage &image, std::function<void(const Payload &)>
     ui->setupUi(this);
     ui->lineEdit->setText(tr2(kTitleLine));
     setWindowTitle(tr2(kWindowTitle));
-    for (int row = 0; row < Ui::SourceSet::kRows; ++row) {
-        for (int col = 0; col < Ui::SourceSet::kColumns; ++col) {
-            QCheckBox *box = ui->cell[row][col];
-            box->setChecked(image_.matrix(row, col) != 0);
-            connect(box, &QCheckBox::clicked, this, &SourceSet::MatrixEn_Click_Process);
-        }
-    }
+    for (int row = 0; row < Ui::SourceSet::kRows; ++row)
+        for (int col = 0; col < Ui::SourceSet::kColumns; ++col)
+            connect(ui->cell[row][col], &QCheckBox::clicked, this, &SourceSet::MatrixEn_Click_Process);
+    showMatrix();
     connect(ui->BT_CLOSE, &QPushButton::clicked, this, &SourceSet::on_BT_CLOSE_clicked);
 }
 
 SourceSet::~SourceSet() = default;
+
+void SourceSet::showMatrix()
+{
+    for (int row = 0; row < Ui::SourceSet::kRows; ++row)
+        for (int col = 0; col < Ui::SourceSet::kColumns; ++col)
+            ui->cell[row][col]->setChecked(image_.matrix(row, col) != 0);
+}
 
 void SourceSet::on_BT_CLOSE_clicked()
 {

@@ -15,7 +15,8 @@ class SourceSet;
 
 // The routing matrix: which inputs IN1..IN4 feed which outputs CH1..CH6. Every
 // click changes one cell of the image's Matrix and sends that cell. The
-// boxes show the image as it was when the dialog was made; the language too.
+// boxes show the image as it was when the dialog was made, or as undo, redo or
+// A/B last set it (a read-back does not touch them); the language is taken once.
 class SourceSet : public FramelessDialog {
     Q_OBJECT
 public:
@@ -26,6 +27,9 @@ public:
     Ui::SourceSet &form() { return *ui; }
 
     void on_BT_CLOSE_clicked();
+    // Ticks the boxes as the image holds its cells now (undo and A/B change them while
+    // the dialog is open).
+    void showMatrix();
     // The box that sent the click names its cell: checkBox_ + row 1..4 + output 01..06.
     void MatrixEn_Click_Process();
 

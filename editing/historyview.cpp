@@ -4,6 +4,7 @@
 
 #include "app/veltrano.h"
 #include "device/senddifference.h"
+#include "dialogs/sourceset.h"
 #include "editing/history.h"
 #include "model/texts.h"
 
@@ -94,6 +95,8 @@ void Veltrano::restoreImage(const ParameterImage &image, int channel)
         curves_.UpdateCurvePoints(ch);
     }
     refreshFromImage(static_cast<uint8_t>(channel));
+    if (matrixDialog_)
+        matrixDialog_->showMatrix();
     if (link_.Online)
         sendDifference(link_, shown, image_);
 }

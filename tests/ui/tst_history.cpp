@@ -11,11 +11,17 @@
 #include <vector>
 
 #include "curve/dragpushbutton.h"
+#include "dialogs/linkform.h"
+#include "dialogs/sourceset.h"
 #include "editing/history.h"
+#include "forms/linkformui.h"
+#include "forms/sourcesetui.h"
+#include "model/imagecorrection.h"
 #include "model/imagediff.h"
 #include "model/payloads.h"
 #include "model/roles.h"
-#include "ui/uifixture.h"
+#include "scenes/sencemanage.h"
+#include "ui/transferfixture.h"
 
 using namespace korv;
 using namespace korv::test;
@@ -48,6 +54,24 @@ void turnWheel(QWidget *w, int notches)
                       Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(w, &e);
     }
+    settle();
+}
+
+// A key held down: the press, then the auto-repeated release and press pairs the
+// system sends, with the event loop running between them.
+void holdKey(QWidget *w, Qt::Key key, int repeats)
+{
+    for (int i = 0; i <= repeats; ++i) {
+        if (i > 0) {
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), true);
+            QApplication::sendEvent(w, &release);
+        }
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), i > 0);
+        QApplication::sendEvent(w, &press);
+        settle();
+    }
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
     settle();
 }
 
@@ -116,6 +140,30 @@ QByteArrayList payloadBytes(const std::vector<Payload> &payloads)
     return out;
 }
 
+enum class Field { BandGain, BandQ, HighPass, Delay, ChannelVolume, MasterVolume };
+
+QLineEdit *numericField(MainForm &ui, Field field)
+{
+    switch (field) {
+    case Field::BandGain:
+        return ui.band[7].gain;
+    case Field::BandQ:
+        return ui.band[7].q;
+    case Field::HighPass:
+        return ui.Edit_HPF_Freq;
+    case Field::Delay:
+        return ui.channel[1].delay;
+    case Field::ChannelVolume:
+        return ui.channel[1].volume;
+    case Field::MasterVolume:
+        return ui.Edit_Total;
+    }
+    return nullptr;
+}
+
+// How the processor's image comes to replace the window's.
+enum class Replacement { Reconnection, SceneRecall, SceneFileLoad, FactoryReset };
+
 // A fake clock for the pause that ends a burst.
 struct Clock {
     qint64 now = 0;
@@ -127,6 +175,9 @@ struct Clock {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(Field)
+Q_DECLARE_METATYPE(Replacement)
+
 class TstHistory : public QObject {
     Q_OBJECT
 
@@ -137,11 +188,16 @@ private slots:
     void holdingOnASliderGrooveIsOneStep();
     void burstsOfSteps_data();
     void burstsOfSteps();
+    void fieldBurstsAreOneStep_data();
+    void fieldBurstsAreOneStep();
+    void routingClicksAreSteps();
+    void linkCopiesAreStepsWithThePartner();
     void undoShowsTheStepAndSendsOnlyTheDifference();
     void aNewEditPathJoinsByItself();
     void deviceReportsAreNotUndone();
     void offlineUndoSendsNothingAndReconnectionReadsTheDevice();
     void compareSwitchesWholeSettings();
+    void theProcessorsImageEndsHistoryAndComparison_data();
     void theProcessorsImageEndsHistoryAndComparison();
     void nothingWhileTheImageIsRead();
     void entriesAndTexts();
@@ -158,7 +214,6 @@ void TstHistory::everyRealEditIsOneStep()
     Veltrano &w = *f.window;
     MainForm &ui = f.ui();
     EditHistory &h = w.history();
-    w.LinkMatrix[2][3] = true;  // CH3 copies to CH4
 
     struct Edit {
         const char *name;
@@ -182,11 +237,32 @@ void TstHistory::everyRealEditIsOneStep()
              click(ui.channel[1].sync);
              click(ui.channel[0].mute);
          }},
-        {"link copy of a typed Q",
+        {"typed gain on CH3",
+         [&] {
+             click(ui.channel[2].select);
+             typeInto(ui.band[8].gain, QStringLiteral("5"));
+         }},
+        {"link copy to CH4",
+         [&] {
+             click(ui.BT_LINK);
+             QVERIFY(w.linkDialog());
+             click(w.linkDialog()->form().pushButton);
+         }},
+        {"typed Q on CH3, linked to CH4",
          [&] {
              click(ui.channel[2].select);
              typeInto(ui.band[20].q, QStringLiteral("7.5"));
          }},
+        {"wheel on a frequency field", [&] { turnWheel(ui.band[10].freq, 4); }},
+        {"Up held on a delay field", [&] { holdKey(ui.channel[2].delay, Qt::Key_Up, 6); }},
+        {"matrix cell",
+         [&] {
+             click(ui.BT_MATRIX);
+             QVERIFY(w.matrixDialog());
+             click(w.matrixDialog()->form().cell[3][5]);
+         }},
+        {"input source", [&] { click(ui.BT_INPUT_OPT); }},
+        {"noise gate menu", [&] { choose(w.noiseGateEntry[3]); }},
         {"crossover slope menu", [&] { choose(w.highPassMenus.slopeEntry[5]); }},
         {"crossover type menu", [&] { choose(w.lowPassMenus.typeEntry[2]); }},
         {"typed crossover frequency", [&] { typeInto(ui.Edit_LPF_Freq, QStringLiteral("3500")); }},
@@ -203,8 +279,12 @@ void TstHistory::everyRealEditIsOneStep()
         states.push_back(f.image());
         QVERIFY2(h.steps() == static_cast<int>(states.size()) - 1, e.name);
     }
-    QCOMPARE(f.image().chMute(1), uint8_t(1));    // the synced partner
-    QCOMPARE(f.image().eqQ(3, 20), uint8_t(75));  // the linked partner
+    QCOMPARE(f.image().chMute(1), uint8_t(1));        // the synced partner
+    QCOMPARE(f.image().eqGain(3, 8), uint16_t(170));  // the link's copy
+    QCOMPARE(f.image().eqQ(3, 20), uint8_t(75));      // the linked partner
+    QCOMPARE(f.image().matrix(3, 5), uint8_t(1));
+    QCOMPARE(f.image().inputSource(), uint8_t(2));
+    QCOMPARE(f.image().noiseGateLevel(), uint8_t(3));
 
     for (size_t i = states.size() - 1; i > 0; --i) {
         QVERIFY(h.canUndo());
@@ -214,6 +294,8 @@ void TstHistory::everyRealEditIsOneStep()
     }
     QVERIFY(!h.canUndo());
     QVERIFY(!w.undoEntry->isEnabled());
+    QVERIFY(w.noiseGateEntry[0]->isChecked());
+    QVERIFY(!w.matrixDialog()->form().cell[3][5]->isChecked());
     for (size_t i = 1; i < states.size(); ++i) {
         w.redoEntry->trigger();
         QVERIFY2(f.image() == states[i], edits[i - 1].name);
@@ -314,6 +396,142 @@ void TstHistory::burstsOfSteps()
     for (int i = 0; i < steps; ++i)
         w.undoEntry->trigger();
     QVERIFY(f.image() == start);
+    QVERIFY(f.imagesAgree());
+}
+
+void TstHistory::fieldBurstsAreOneStep_data()
+{
+    QTest::addColumn<Field>("field");
+    QTest::addColumn<bool>("wheel");  // else the key is held down
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<bool>("synced");  // CH2 in a sync group with CH3
+
+    QTest::newRow("wheel on a band gain field") << Field::BandGain << true << true << false;
+    QTest::newRow("Up held on a band Q field") << Field::BandQ << false << true << false;
+    QTest::newRow("Up held on the high-pass field") << Field::HighPass << false << true << false;
+    QTest::newRow("Up held on a synced delay field") << Field::Delay << false << true << true;
+    QTest::newRow("wheel on a synced delay field") << Field::Delay << true << true << true;
+    QTest::newRow("Down held on a channel volume field") << Field::ChannelVolume << false << false << false;
+    QTest::newRow("wheel on the master volume field") << Field::MasterVolume << true << false << false;
+}
+
+// A wheel burst or a held key on a numeric field, auto-repeat included, is one step
+// (the sync group's partner with it); one undo takes processor and window back.
+void TstHistory::fieldBurstsAreOneStep()
+{
+    QFETCH(Field, field);
+    QFETCH(bool, wheel);
+    QFETCH(bool, up);
+    QFETCH(bool, synced);
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    MainForm &ui = f.ui();
+    if (synced) {
+        click(ui.channel[1].sync);
+        click(ui.channel[2].sync);
+    }
+    const ParameterImage start = f.image();
+    const int steps = w.history().steps();
+    QLineEdit *target = numericField(ui, field);
+    const QString shown = target->text();
+
+    if (wheel)
+        turnWheel(target, up ? 6 : -6);
+    else
+        holdKey(target, up ? Qt::Key_Up : Qt::Key_Down, 8);
+    QVERIFY(f.image() != start);
+    QVERIFY(f.imagesAgree());
+    QCOMPARE(w.history().steps(), steps + 1);
+    if (synced)
+        QCOMPARE(f.image().chDelay(2), f.image().chDelay(1));
+
+    w.undoEntry->trigger();
+    QVERIFY(f.image() == start);
+    QVERIFY(f.imagesAgree());
+    QCOMPARE(target->text(), shown);
+}
+
+// The input buttons and the matrix dialog, a window of its own: each click is a step, and
+// undo shows the restored cell in the still open dialog as well.
+void TstHistory::routingClicksAreSteps()
+{
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    MainForm &ui = f.ui();
+    const ParameterImage start = f.image();
+    const QString optLook = ui.BT_INPUT_OPT->styleSheet();
+    click(ui.BT_INPUT_OPT);
+    QCOMPARE(f.image().inputSource(), uint8_t(2));
+    click(ui.BT_MATRIX);
+    QVERIFY(w.matrixDialog());
+    QCheckBox *box = w.matrixDialog()->findChild<QCheckBox *>(QStringLiteral("checkBox_406"));
+    QVERIFY(box);
+    click(box);
+    QCOMPARE(f.image().matrix(3, 5), uint8_t(1));
+    QCOMPARE(w.history().steps(), 2);
+    const ParameterImage end = f.image();
+
+    f.clearSent();
+    w.undoEntry->trigger();
+    QVERIFY(!box->isChecked());
+    QCOMPARE(f.sent(), QByteArrayList{hex("05 0c 00 03 05 00")});
+    w.undoEntry->trigger();
+    QCOMPARE(f.sent().last(), hex("05 02 00"));
+    QCOMPARE(ui.BT_INPUT_OPT->styleSheet(), optLook);
+    QVERIFY(f.image() == start);
+    QVERIFY(f.imagesAgree());
+
+    w.redoEntry->trigger();
+    w.redoEntry->trigger();
+    QVERIFY(box->isChecked());
+    QVERIFY(f.image() == end);
+    QVERIFY(f.imagesAgree());
+    click(box);  // the box and the image agree: this click unticks the cell
+    QCOMPARE(f.image().matrix(3, 5), uint8_t(0));
+    QCOMPARE(w.history().steps(), 3);
+}
+
+// The sync of the link dialog copies one channel to its partner in one step; later edits
+// of either channel take the partner along in theirs. The link itself is not a setting:
+// undo leaves it standing.
+void TstHistory::linkCopiesAreStepsWithThePartner()
+{
+    WindowFixture f;
+    QVERIFY(f.goOnline());  // CH1 and CH2 are the front full-range pair
+    Veltrano &w = *f.window;
+    MainForm &ui = f.ui();
+    typeInto(ui.band[3].gain, QStringLiteral("6"));
+    typeInto(ui.Edit_HPF_Freq, QStringLiteral("150"));
+    const ParameterImage edited = f.image();
+
+    click(ui.BT_LINK);
+    QVERIFY(w.linkDialog());
+    f.clearSent();
+    click(w.linkDialog()->form().pushButton);
+    QCOMPARE(f.sent().size(), 33);
+    QCOMPARE(f.image().eqGain(1, 3), uint16_t(180));
+    QCOMPARE(f.image().hpfFreq(1), uint16_t(150));
+    QCOMPARE(w.history().steps(), 3);
+    const ParameterImage copied = f.image();
+
+    QCOMPARE(w.selection().currentChannel, uint8_t(1));  // the receiver
+    dragMarker(w.bandMarker[3], QPoint(0, 40), 8);
+    QVERIFY(f.image().eqGain(1, 3) < 180);
+    QCOMPARE(f.image().eqGain(0, 3), f.image().eqGain(1, 3));
+    QCOMPARE(w.history().steps(), 4);
+
+    w.undoEntry->trigger();
+    QVERIFY(f.image() == copied);
+    QVERIFY(f.imagesAgree());
+    w.undoEntry->trigger();
+    QVERIFY(f.image() == edited);
+    QVERIFY(f.imagesAgree());
+    QVERIFY(w.isLinked(0) && w.isLinked(1));
+
+    w.redoEntry->trigger();
+    QVERIFY(f.image() == copied);
     QVERIFY(f.imagesAgree());
 }
 
@@ -478,21 +696,68 @@ void TstHistory::compareSwitchesWholeSettings()
     QCOMPARE(f.device.rejectedFrames(), 0);
 }
 
-// Connection read-back, scene recall, scene-file load and factory reset all end in the
-// processor's image being read again.
+void TstHistory::theProcessorsImageEndsHistoryAndComparison_data()
+{
+    QTest::addColumn<Replacement>("replacement");
+    QTest::newRow("reconnection") << Replacement::Reconnection;
+    QTest::newRow("scene recall") << Replacement::SceneRecall;
+    QTest::newRow("scene-file load") << Replacement::SceneFileLoad;
+    QTest::newRow("factory reset") << Replacement::FactoryReset;
+}
+
+// Each path by which the processor's settings replace the window's, chosen as the user
+// does, ends in a read-back that empties both histories and ends comparison.
 void TstHistory::theProcessorsImageEndsHistoryAndComparison()
 {
-    WindowFixture f;
+    QFETCH(Replacement, replacement);
+    TransferFixture f;
+    f.window->setTransferWait([](int) {});
+    ParameterImage tune = f.device.image();
+    tune.setChVol(3, 455);
+    tune.setChDelay(2, 30);
+    f.device.setScene(2, "Rock", tune);
     QVERIFY(f.goOnline());
     Veltrano &w = *f.window;
     click(f.ui().channel[0].mute);
-    w.compareEntry->trigger();
+    choose(w.compareEntry);
     click(f.ui().channel[1].mute);
     QVERIFY(w.history().canUndo());
 
-    f.link().ReconnectCountdown = 1;  // as after a scene recall, a scene-file load or a reset
-    f.tick();
-    QVERIFY(f.goOnline());
+    switch (replacement) {
+    case Replacement::Reconnection:
+        f.link().ReconnectCountdown = 1;
+        break;
+    case Replacement::SceneRecall:
+        choose(w.sceneEntry[0]);
+        QVERIFY(w.sceneManager());
+        click(w.sceneManager()->form().check[1]);
+        click(w.sceneManager()->form().BT_CALL);
+        break;
+    case Replacement::SceneFileLoad: {
+        QFile file(f.path("tune.QSX7"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char *>(tune.data()), kImageSize);
+        file.write(QByteArray(4096 - kImageSize, '\0'));
+        file.close();
+        f.files.paths = {file.fileName()};
+        choose(w.sceneEntry[2]);
+        break;
+    }
+    case Replacement::FactoryReset:
+        choose(w.resetEntry);
+        break;
+    }
+    for (int i = 0; i < 200 && f.link().ReconnectCountdown != 0; ++i)
+        f.tick();
+    f.tick();  // the processor's answer to the new connection: the read-back starts
+    QVERIFY(f.link().ReadingImage);
+    QVERIFY(f.settle());
+    ParameterImage read = f.device.image();
+    // The window takes the reset's high-pass of 24 Hz as 20 Hz.
+    correctReadBackImage(read, replacement == Replacement::FactoryReset);
+    QVERIFY(f.image() == read);
+    if (replacement == Replacement::SceneRecall || replacement == Replacement::SceneFileLoad)
+        QVERIFY(f.image() == tune);
     QVERIFY(!w.history().comparing());
     QVERIFY(w.compareLabel->isHidden());
     QVERIFY(!w.history().canUndo());
