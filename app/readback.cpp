@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTimer>
 
 #include "app/veltrano.h"
 #include "editing/history.h"
@@ -10,6 +11,26 @@
 #include "model/imagecorrection.h"
 
 namespace korv {
+
+namespace {
+constexpr int kPaintHoldMs = 250;  // the scene names take some 40 ms; never hold painting longer
+}
+
+// The scene names follow the image within some 20 ticks. Painting the refreshed window
+// between them would hold each of those ticks back by the length of a full repaint, so
+// the window is painted once the names are read, the link is lost, or the hold runs out.
+void Veltrano::applyImage()
+{
+    setUpdatesEnabled(false);
+    Update_All_State();
+    QTimer::singleShot(kPaintHoldMs, this, &Veltrano::resumePainting);
+}
+
+void Veltrano::resumePainting()
+{
+    if (!updatesEnabled())
+        setUpdatesEnabled(true);
+}
 
 void Veltrano::Update_All_State()
 {

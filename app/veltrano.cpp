@@ -162,6 +162,8 @@ void Veltrano::mouseMoveEvent(QMouseEvent *event)
 
 void Veltrano::showConnectLabel(bool connected)
 {
+    if (!connected)
+        resumePainting();
     ui->BT_CONNECT->setText(connected ? tr2("已连接", "Online") : tr2("已断开", "OFF"));
 }
 

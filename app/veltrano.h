@@ -196,8 +196,8 @@ public:
     DelayUnit delayUnit = DelayUnit::Centimetres;  // DelayUnit, centimetres at every start
     bool ResetPending = false;
     PasswordBytes PasswordEntry{};  // the last password accepted by the password dialog
-    StoredScenes storedScenes;  // StoredScenes, kept between operations
-    FirmwareImage firmware;     // FirmwareBuffer with FirmwareSize
+    StoredScenes storedScenes;      // StoredScenes, kept between operations
+    FirmwareImage firmware;         // FirmwareBuffer with FirmwareSize
 
     // Menus and markers (built by the constructor).
     struct RoleMenu {
@@ -238,8 +238,10 @@ private:
     void showConnectLabel(bool connected) override;
     void showTickBar(int value) override;
     void hideTickBar() override;
-    void applyImage() override { Update_All_State(); }
+    void applyImage() override;
     void showInputSource() override;
+    void sceneNamesRead() override { resumePainting(); }
+    void resumePainting();
 
     // HistoryHost
     const ParameterImage &currentImage() const override { return image_; }

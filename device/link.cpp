@@ -179,6 +179,8 @@ void DeviceLink::LinkTick()
                 AwaitingReply = true;
             } else if (ReadReply() >= 1 && ++SceneNameIndex > kSceneCount) {
                 ReadingSceneNames = false;  // AwaitingReply stays until the reply for scene 9
+                if (view_)
+                    view_->sceneNamesRead();
             } else {
                 AwaitingReply = false;
             }

@@ -30,6 +30,8 @@ public:
     virtual void applyImage() = 0;
     // The device reported its input source.
     virtual void showInputSource() = 0;
+    // The scene names that follow the image are read: the read-back is complete.
+    virtual void sceneNamesRead() {}
 };
 
 // The whole conversation with the processor: frame sending with its guards,

@@ -54,6 +54,7 @@ private slots:
     void noiseGateEntry();
     void inputButtons_data();
     void inputButtons();
+    void paintingWaitsForTheSceneNames();
 };
 
 void TstReadBack::correctsWhatTheWindowCannotShow_data()
@@ -377,6 +378,37 @@ void TstReadBack::inputButtons()
     MainForm &ui = f.ui();
     for (QPushButton *b : {ui.BT_INPUT_HI, ui.BT_INPUT_LOW, ui.BT_INPUT_OPT, ui.BT_INPUT_BT, ui.BT_INPUT_COAX})
         QCOMPARE(lit(b), b->objectName() == selected);
+}
+
+// The refreshed window is painted once the scene names are in, so a full repaint never
+// holds their ticks back; a link lost in between, or a hold running out, paints at once.
+void TstReadBack::paintingWaitsForTheSceneNames()
+{
+    for (const bool unplug : {false, true}) {
+        WindowFixture f;
+        for (int i = 0; i < 200 && f.link().ConnectState != 2; ++i)
+            f.tick();
+        QCOMPARE(f.link().ConnectState, uint8_t(2));
+        QVERIFY(f.link().ReadingSceneNames);
+        QVERIFY(!f.window->updatesEnabled());
+        if (unplug) {
+            f.device.setPresent(false);
+            f.tick(4);
+            QVERIFY(!f.link().Online);
+        } else {
+            for (int i = 0; i < 40 && f.link().ReadingSceneNames; ++i)
+                f.tick();
+            QVERIFY(!f.link().ReadingSceneNames);
+        }
+        QVERIFY(f.window->updatesEnabled());
+    }
+    // A processor that never names its scenes: the hold runs out by itself.
+    WindowFixture f;
+    for (int i = 0; i < 200 && f.link().ConnectState != 2; ++i)
+        f.tick();
+    f.device.leaveUnanswered(1 << 20);
+    QVERIFY(!f.window->updatesEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(f.window->updatesEnabled(), 2000);
 }
 
 QTEST_MAIN(TstReadBack)
