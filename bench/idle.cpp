@@ -177,7 +177,7 @@ QStringList readBackTime(const Options &options)
                 .arg(bareTimerMs(), 0, 'f', 0)
                 .arg(ratio(median(ms), kByProtocol)),
             QStringLiteral("  of which last block request to first name request %1 ms median (2 ticks = 4 ms; the "
-                           "image is applied and the window repainted there)")
+                           "image is applied there; the window is painted after the names)")
                 .arg(median(gaps), 0, 'f', 1)};
 }
 
