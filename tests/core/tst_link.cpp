@@ -8,22 +8,12 @@
 #include "model/selection.h"
 #include "model/texts.h"
 #include "sim/simulatedprocessor.h"
+#include "recordingseam.h"
 
 using namespace korv;
+using korv::test::RecordingSeam;
 
 namespace {
-
-struct RecordingSeam : MessageSeam {
-    QStringList notices;
-    std::function<void()> whileOpen;  // runs inside the box, as ticks do in a modal loop
-    void notice(const QString &text) override
-    {
-        notices << text;
-        if (whileOpen)
-            whileOpen();
-    }
-    bool question(const QString &) override { return true; }
-};
 
 struct RecordingView : LinkView {
     QList<bool> labels;

@@ -11,23 +11,13 @@
 #include "model/texts.h"
 #include "sim/simulatedprocessor.h"
 #include "fakewatch.h"
+#include "recordingseam.h"
 
 using namespace korv;
 using korv::test::FakeWatch;
+using korv::test::RecordingSeam;
 
 namespace {
-
-struct RecordingSeam : MessageSeam {
-    QStringList notices;
-    std::function<void()> whileOpen;  // runs inside the box, as the event loop does
-    void notice(const QString &text) override
-    {
-        notices << text;
-        if (whileOpen)
-            whileOpen();
-    }
-    bool question(const QString &) override { return true; }
-};
 
 struct RecordingView : LinkView {
     QList<QPair<qint64, bool>> labels;

@@ -14,16 +14,12 @@
 #include "scenes/core/scenefile.h"
 #include "scenes/core/scenetransfer.h"
 #include "sim/simulatedprocessor.h"
+#include "recordingseam.h"
 
 using namespace korv;
+using korv::test::RecordingSeam;
 
 namespace {
-
-struct RecordingSeam : MessageSeam {
-    QStringList notices;
-    void notice(const QString &text) override { notices << text; }
-    bool question(const QString &) override { return true; }
-};
 
 enum class Kind { LoadImage, ReadScenes, WriteScenes, Firmware };
 
