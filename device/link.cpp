@@ -153,7 +153,7 @@ void DeviceLink::LinkTick()
                 const uint8_t request[] = {kClassRequest, req::ImageBlock, ImageBlockIndex};
                 SendCommand(request, sizeof request);
                 AwaitingReply = true;
-            } else if (ReadReply() < 1) {
+            } else if (ReadReply() < 1 || !holdsImageBlock(ImageBlockIndex)) {
                 AwaitingReply = false;  // the same block is asked for again
                 if (++blockRequests_ >= kBlockRequestLimit)
                     giveUpReadBack();
@@ -327,6 +327,21 @@ void DeviceLink::onImageBlock(const std::vector<uint8_t> &payload)
     ReadingSceneNames = true;
     SceneNameIndex = 1;
     AwaitingReply = false;
+}
+
+bool DeviceLink::holdsImageBlock(uint8_t index)
+{
+    // A garbled report, or another reply, would otherwise count as this block: a hole
+    // in the image, or for the last block an image that is never applied.
+    // ParseReply handles the same first frame at the end of this tick.
+    const uint16_t mark = Rx.read;
+    const std::optional<ReplyFrame> frame = decodeReply(Rx);
+    Rx.read = mark;
+    if (!frame)
+        return false;
+    const std::vector<uint8_t> &p = frame->payload;
+    return p.size() >= 3 + static_cast<size_t>(kBlockSize) && p[0] == kClassReply && p[1] == reply::ImageBlock &&
+           p[2] == index;
 }
 
 void DeviceLink::giveUpReadBack()

@@ -104,6 +104,8 @@ private:
     bool mayEnumerate(bool forced);
     void reportOnce(const QString &text);
     void giveUpReadBack();
+    // Whether the report just read begins with the reply for this image block.
+    bool holdsImageBlock(uint8_t index);
     void handleReply(const std::vector<uint8_t> &payload);
     void onIdentity(const std::vector<uint8_t> &payload);
     void onImageBlock(const std::vector<uint8_t> &payload);

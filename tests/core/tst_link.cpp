@@ -59,6 +59,8 @@ private slots:
     void lastBlockCompletesEvenWithEarlierMissing();
     void damagedReplyChangesNothing_data();
     void damagedReplyChangesNothing();
+    void damagedBlockReplyIsRequestedAgain_data();
+    void damagedBlockReplyIsRequestedAgain();
     void inputSourceReportOutOfRangeStoresZero();
     void sceneNames_data();
     void sceneNames();
@@ -314,6 +316,38 @@ void TstLink::damagedReplyChangesNothing()
     link->ReadReply();
     link->ParseReply();
     QVERIFY(image == before);
+}
+
+void TstLink::damagedBlockReplyIsRequestedAgain_data()
+{
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("fault");
+    for (const int block : {0, 5, 23}) {
+        QTest::addRow("block %d, checksum", block) << block << int(ReplyFault::BadChecksum);
+        QTest::addRow("block %d, end marker", block) << block << int(ReplyFault::MissingEndMarker);
+    }
+}
+
+// A damaged reply does not count as its block: without this the block stays a hole in
+// the image, and for the last block the image is never applied while edits go out.
+void TstLink::damagedBlockReplyIsRequestedAgain()
+{
+    QFETCH(int, block);
+    QFETCH(int, fault);
+    for (int i = 0; i < 64; ++i)
+        dev->image().data()[i * 20 + 7] = uint8_t(0x40 + i);
+    tick();  // online, reading the image
+    while (link->ImageBlockIndex < block || link->AwaitingReply)
+        tick();
+    dev->corruptReplies(1, ReplyFault(fault));
+    for (int i = 0; i < 200 && (link->ConnectState != 2 || link->ReadingSceneNames); ++i)
+        tick();
+    QVERIFY(link->Online);
+    QCOMPARE(link->ConnectState, uint8_t(2));
+    QCOMPARE(view.applied, 1);
+    QVERIFY(image == dev->image());
+    const QByteArray request = QByteArray::fromHex("06aa") + char(block);
+    QCOMPARE(sent().count(request), 2);
 }
 
 void TstLink::inputSourceReportOutOfRangeStoresZero()
