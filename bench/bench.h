@@ -30,6 +30,8 @@ int runChild(const QString &mode);
 // Helpers.
 double median(std::vector<double> values);
 double percentile(std::vector<double> values, double p);
+// "median 0.040 ms, 99th percentile 0.076 ms"
+QString spread(const std::vector<double> &ms);
 // "ratio 1.23", or "ratio -" when there is nothing to compare with.
 QString ratio(double value, double reference);
 

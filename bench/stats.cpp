@@ -18,6 +18,13 @@ double percentile(std::vector<double> values, double p)
     return values[i];
 }
 
+QString spread(const std::vector<double> &ms)
+{
+    return QStringLiteral("median %1 ms, 99th percentile %2 ms")
+        .arg(median(ms), 0, 'f', 3)
+        .arg(percentile(ms, 99), 0, 'f', 3);
+}
+
 QString ratio(double value, double reference)
 {
     if (reference <= 0 || value < 0)

@@ -143,10 +143,9 @@ QStringList markerDrag(const Options &)
     send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
     if (ms.empty())
         return {QStringLiteral("marker drag            no move reached the processor")};
-    return {QStringLiteral("marker drag            median %1 ms, 99th percentile %2 ms, move to frame at the "
-                           "processor (%3 moves, %4 without a frame; budget 1 ms)   %5")
-                .arg(median(ms), 0, 'f', 3)
-                .arg(percentile(ms, 99), 0, 'f', 3)
+    return {QStringLiteral("marker drag            %1, move to frame at the processor (%2 moves, %3 without a "
+                           "frame; budget 1 ms)   %4")
+                .arg(spread(ms))
                 .arg(ms.size() + silent)
                 .arg(silent)
                 .arg(ratio(median(ms), 1.0))};
@@ -157,32 +156,25 @@ QStringList channelSwitch(const Options &)
     OnlineWindow w;
     w.window->image() = variedImage(w.window->image(), 1);
     const std::vector<double> ms = timeEach(300, [&](int i) { w.window->BT_CH_Switch(uint8_t(i % kChannels)); });
-    return {QStringLiteral("BT_CH_Switch           median %1 ms, 99th percentile %2 ms (every per-channel widget; "
-                           "against one 2 ms tick)   %3")
-                .arg(median(ms), 0, 'f', 3)
-                .arg(percentile(ms, 99), 0, 'f', 3)
+    return {QStringLiteral("BT_CH_Switch           %1 (every per-channel widget; against one 2 ms tick)   %2")
+                .arg(spread(ms))
                 .arg(ratio(median(ms), 2.0))};
 }
 
 QStringList readBackRefresh(const Options &)
 {
     OnlineWindow w;
-    DeviceLink &link = w.window->link();
     const ParameterImage images[] = {variedImage(w.window->image(), 1), variedImage(w.window->image(), 2)};
     std::vector<double> ms;
     QElapsedTimer clock;
     for (int i = 0; i < 50; ++i) {
         w.window->image() = images[i % 2];
         clock.start();
-        link.ApplyingImage = true;  // as the link applies a read-back: nothing is sent
-        w.window->Update_All_State();
-        link.ApplyingImage = false;
+        w.window->Update_All_State();  // holds every frame back itself, as in a read-back
         ms.push_back(clock.nsecsElapsed() / 1e6);
     }
-    return {QStringLiteral("Update_All_State       median %1 ms, 99th percentile %2 ms (read-back refresh of every "
-                           "widget, inside one 2 ms tick)   %3")
-                .arg(median(ms), 0, 'f', 3)
-                .arg(percentile(ms, 99), 0, 'f', 3)
+    return {QStringLiteral("Update_All_State       %1 (read-back refresh of every widget, inside one 2 ms tick)   %2")
+                .arg(spread(ms))
                 .arg(ratio(median(ms), 2.0))};
 }
 
@@ -240,11 +232,9 @@ QStringList undoFullChange(const Options &)
         timeEach(100, [&](int i) { sendDifference(link, i % 2 ? before : after, i % 2 ? after : before); });
     agreed = agreed && frames == 100 * int(commands);
     w.device.setFrameObserver({});
-    return {QStringLiteral("undo, full image       median %1 ms, 99th percentile %2 ms (%3 commands: computed in "
-                           "%4 ms, computed and sent in %5 ms, the rest is every widget refreshed%6; against "
-                           "one 2 ms tick)   %7")
-                .arg(median(undo), 0, 'f', 3)
-                .arg(percentile(undo, 99), 0, 'f', 3)
+    return {QStringLiteral("undo, full image       %1 (%2 commands: computed in %3 ms, computed and sent in %4 ms, "
+                           "the rest is every widget refreshed%5; against one 2 ms tick)   %6")
+                .arg(spread(undo))
                 .arg(commands)
                 .arg(median(diff), 0, 'f', 3)
                 .arg(median(send), 0, 'f', 3)
