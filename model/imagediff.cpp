@@ -21,11 +21,23 @@ void addIfChanged(std::vector<Payload> &out, const ParameterImage &from, const P
         out.push_back(wanted);
 }
 
+// The commands that shape channel ch's level over frequency.
+std::vector<Payload> shapeCommands(const ParameterImage &from, const ParameterImage &to, int ch)
+{
+    std::vector<Payload> out;
+    addIfChanged(out, from, to, [ch](const ParameterImage &img) { return payload::eqBypass(img, ch); });
+    addIfChanged(out, from, to, [ch](const ParameterImage &img) { return payload::highPass(img, ch); });
+    addIfChanged(out, from, to, [ch](const ParameterImage &img) { return payload::lowPass(img, ch); });
+    for (int band = 0; band < kBands; ++band)
+        addIfChanged(out, from, to, [ch, band](const ParameterImage &img) { return payload::eqBand(img, ch, band); });
+    return out;
+}
+
 }  // namespace
 
 std::vector<Payload> imageDifference(const ParameterImage &from, const ParameterImage &to)
 {
-    std::vector<Payload> muting, quieter, settings, louder, unmuting;
+    std::vector<Payload> muting, quieter, settings, shapes, louder, unmuting;
 
     for (int ch = 0; ch < kChannels; ++ch) {
         if (from.chMute(ch) != to.chMute(ch))
@@ -41,28 +53,37 @@ std::vector<Payload> imageDifference(const ParameterImage &from, const Parameter
 
     addIfChanged(settings, from, to, [](const ParameterImage &img) { return payload::inputSource(img.inputSource()); });
     addIfChanged(settings, from, to, [](const ParameterImage &img) { return payload::roles(img); });
+    addIfChanged(settings, from, to,
+                 [](const ParameterImage &img) { return payload::noiseGate(img.noiseGateLevel(), img.noiseGateEn()); });
+    // A cell that routes an input in `to` goes after the volumes that rise, so that no
+    // output is ever fed by the inputs of both images at once; one that routes nothing
+    // goes with the settings.
+    for (int row = 0; row < kMatrixRows; ++row) {
+        for (int col = 0; col < kChannels; ++col)
+            addIfChanged(to.matrix(row, col) != 0 ? louder : settings, from, to,
+                         [row, col](const ParameterImage &img) { return payload::matrixCell(img, row, col); });
+    }
     for (int ch = 0; ch < kChannels; ++ch) {
         addIfChanged(settings, from, to,
                      [ch](const ParameterImage &img) { return payload::phase(ch, img.chPhase(ch)); });
         addIfChanged(settings, from, to,
                      [ch](const ParameterImage &img) { return payload::delay(ch, img.chDelay(ch)); });
-        addIfChanged(settings, from, to, [ch](const ParameterImage &img) { return payload::eqBypass(img, ch); });
-        addIfChanged(settings, from, to, [ch](const ParameterImage &img) { return payload::highPass(img, ch); });
-        addIfChanged(settings, from, to, [ch](const ParameterImage &img) { return payload::lowPass(img, ch); });
-        for (int band = 0; band < kBands; ++band)
-            addIfChanged(settings, from, to,
-                         [ch, band](const ParameterImage &img) { return payload::eqBand(img, ch, band); });
     }
-    for (int row = 0; row < kMatrixRows; ++row) {
-        for (int col = 0; col < kChannels; ++col)
-            addIfChanged(settings, from, to,
-                         [row, col](const ParameterImage &img) { return payload::matrixCell(img, row, col); });
+
+    for (int ch = 0; ch < kChannels; ++ch) {
+        std::vector<Payload> shape = shapeCommands(from, to, ch);
+        // A channel muted at the start stays muted until the last group; one that plays
+        // at both ends is muted around two or more commands.
+        const bool wrap = shape.size() > 1 && from.chMute(ch) == 0 && to.chMute(ch) == 0;
+        if (wrap)
+            shapes.push_back(payload::channelMute(ch, 1));
+        shapes.insert(shapes.end(), shape.begin(), shape.end());
+        if (wrap)
+            shapes.push_back(payload::channelMute(ch, to.chMute(ch)));
     }
-    addIfChanged(settings, from, to,
-                 [](const ParameterImage &img) { return payload::noiseGate(img.noiseGateLevel(), img.noiseGateEn()); });
 
     std::vector<Payload> out = std::move(muting);
-    for (std::vector<Payload> *group : {&quieter, &settings, &louder, &unmuting})
+    for (std::vector<Payload> *group : {&quieter, &settings, &shapes, &louder, &unmuting})
         out.insert(out.end(), group->begin(), group->end());
     return out;
 }

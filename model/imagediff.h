@@ -11,9 +11,23 @@ namespace korv {
 // command target (a channel's volume, one band, one filter, one matrix cell, the roles of
 // all channels...). Equal settings give an empty list.
 //
-// The order spares the speakers: channels that become muted are muted first, volumes that
-// fall go before volumes that rise, every other setting changes while the output is at its
-// quietest, and channels that become unmuted are unmuted last.
+// The processor takes one command at a time, so every prefix of the list is a state the
+// speakers play. No prefix lets an output play louder, at any frequency, than it does in
+// both `from` and `to`, nor route it from more inputs than either:
+//  1. outputs that become muted are muted first;
+//  2. volumes that fall (master and channel) go next;
+//  3. settings that do not shape a level (input, roles, noise gate, phase, delay), and
+//     routing cells that take an input away from an output;
+//  4. each output's level-shaping settings (bypass, high-pass, low-pass, bands): a single
+//     command is atomic and goes alone, at the quietest volumes; two or more are sent
+//     behind a mute of that output, which gets its target mute state back right after
+//     them. No order of several such commands is safe in general (a band moved onto
+//     another boosted band, a low-pass opened before a boost is removed), while a mute
+//     is, and it lasts only for that output's own commands;
+//  5. volumes that rise, then routing cells that give an output another input;
+//  6. outputs that were muted and play in `to` are unmuted last.
+// Volumes add the same gain at every frequency, so any shape between the two ends, played
+// at the lower of each volume, is no louder than the end with that shape.
 //
 // Bytes no set command writes (device label, version, reserved bytes) are left out, and so
 // is the connection password: it belongs to the device, not to a tuning.

@@ -225,6 +225,17 @@ CrossoverGeometry ResponseCurves::computeCrossover(Pass pass, uint16_t freq, uin
     return geometry;
 }
 
+ResponseCurves::Table ResponseCurves::responseDb(int c, bool eqBypassed) const
+{
+    const auto ch = static_cast<size_t>(c);
+    Table db{};
+    for (size_t i = 0; i < db.size(); ++i) {
+        const double eq = eqBypassed ? 0 : EqCurve[ch][i] / kEqPixelsPerDb;
+        db[i] = eq + (HighPassCurve[ch][i] + LowPassCurve[ch][i]) / kCrossoverPixelsPerDb;
+    }
+    return db;
+}
+
 void ResponseCurves::UpdateCurvePoints(int c)
 {
     const auto ch = static_cast<size_t>(c);

@@ -55,6 +55,13 @@ public:
     const Table &highPassCurve(int c) const { return HighPassCurve[static_cast<size_t>(c)]; }
     const Table &lowPassCurve(int c) const { return LowPassCurve[static_cast<size_t>(c)]; }
 
+    // The curve is drawn at 4.7 pixels per dB for the equaliser and 4 for the crossovers.
+    static constexpr double kEqPixelsPerDb = 4.7;
+    static constexpr double kCrossoverPixelsPerDb = 4;
+    // Channel c's equaliser (unless bypassed) and crossovers together, in dB at every grid
+    // frequency, from the last computed curves.
+    Table responseDb(int c, bool eqBypassed) const;
+
 private:
     enum class Pass { High, Low };
     CrossoverGeometry computeCrossover(Pass pass, uint16_t freq, uint8_t slope, uint8_t off, uint8_t type, Table &out,

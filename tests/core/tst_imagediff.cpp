@@ -3,10 +3,14 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <functional>
 #include <optional>
 #include <tuple>
 #include <vector>
 
+#include "curve/core/responsemath.h"
 #include "device/frame.h"
 #include "model/imagediff.h"
 #include "sim/simulatedprocessor.h"
@@ -116,7 +120,80 @@ struct Device {
     }
 };
 
+// What a listener hears from each output: its level in dB at every frequency of the
+// response grid (equaliser unless bypassed, crossovers, channel and master volume; minus
+// infinity while muted) and how many inputs are routed to it.
+class Listener {
+public:
+    struct Heard {
+        std::array<ResponseCurves::Table, kChannels> db{};
+        std::array<int, kChannels> inputs{};
+    };
+
+    Heard hear(const ParameterImage &img)
+    {
+        Heard out;
+        for (int ch = 0; ch < kChannels; ++ch) {
+            const QByteArray shape = shapeOf(img, ch);
+            if (shape != shapes_[size_t(ch)]) {
+                curves_.ComputeEqCurve(img, ch);
+                curves_.ComputeHighPassCurve(img, ch);
+                curves_.ComputeLowPassCurve(img, ch);
+                shapes_[size_t(ch)] = shape;
+            }
+            const double volumeDb = (img.chVol(ch) + img.totalVol()) / 10.0 - 120;
+            out.db[size_t(ch)] = curves_.responseDb(ch, img.eqBypass(ch) != 0);
+            for (double &v : out.db[size_t(ch)])
+                v = img.chMute(ch) != 0 ? -std::numeric_limits<double>::infinity() : v + volumeDb;
+            for (int row = 0; row < kMatrixRows; ++row)
+                out.inputs[size_t(ch)] += img.matrix(row, ch) != 0 ? 1 : 0;
+        }
+        return out;
+    }
+
+private:
+    // The fields the curves are computed from, as the commands that carry them.
+    static QByteArray shapeOf(const ParameterImage &img, int ch)
+    {
+        QByteArray key = payload::highPass(img, ch).toByteArray() + payload::lowPass(img, ch).toByteArray();
+        for (int band = 0; band < kBands; ++band)
+            key += payload::eqBand(img, ch, band).toByteArray();
+        return key;
+    }
+
+    ResponseCurves curves_;
+    std::array<QByteArray, kChannels> shapes_{};
+};
+
+// Where `now` is louder than both ends by more than 0.1 dB (the loudest such place), or
+// routes more inputs to an output than either end; empty when there is none.
+QString louderThanBoth(const Listener::Heard &now, const Listener::Heard &from, const Listener::Heard &to)
+{
+    constexpr double kToleranceDb = 0.1;
+    double worst = kToleranceDb;
+    QString where;
+    for (size_t ch = 0; ch < size_t(kChannels); ++ch) {
+        if (now.inputs[ch] > std::max(from.inputs[ch], to.inputs[ch]))
+            return QStringLiteral("CH%1 fed by %2 inputs (%3 before, %4 after)")
+                .arg(ch + 1)
+                .arg(now.inputs[ch])
+                .arg(from.inputs[ch])
+                .arg(to.inputs[ch]);
+        for (size_t i = 0; i < size_t(kGridPoints); ++i) {
+            const double over = now.db[ch][i] - std::max(from.db[ch][i], to.db[ch][i]);
+            if (over > worst) {
+                worst = over;
+                where = QStringLiteral("CH%1 at grid point %2: %3 dB over both ends").arg(ch + 1).arg(i).arg(over, 0, 'f', 1);
+            }
+        }
+    }
+    return where;
+}
+
 }  // namespace
+
+using Edit = std::function<void(korv::ParameterImage &)>;
+Q_DECLARE_METATYPE(Edit)
 
 class TstImageDiff : public QObject {
     Q_OBJECT
@@ -124,6 +201,10 @@ class TstImageDiff : public QObject {
 private slots:
     void randomPairsReachTheTarget_data();
     void randomPairsReachTheTarget();
+    void noStepLouderThanBothEnds_data();
+    void noStepLouderThanBothEnds();
+    void knownLoudSteps_data();
+    void knownLoudSteps();
     void equalSettingsNeedNothing_data();
     void equalSettingsNeedNothing();
     void oneChangedFieldOneCommand_data();
@@ -173,6 +254,146 @@ void TstImageDiff::randomPairsReachTheTarget()
     QCOMPARE(device.sim.rejectedFrames(), 0);
     QVERIFY(device.sim.image() == to);
     QVERIFY(imageDifference(to, device.sim.image()).empty());
+}
+
+namespace {
+
+// Takes the processor from `from` to `to` one command at a time; the first step a listener
+// would hear louder than both ends (or fed by more inputs), or nothing. The processor must
+// end with `to`.
+QString firstLoudStep(const ParameterImage &from, const ParameterImage &to)
+{
+    Listener listener;
+    const Listener::Heard before = listener.hear(from);
+    const Listener::Heard after = listener.hear(to);
+    const std::vector<Payload> commands = imageDifference(from, to);
+    Device device(from);
+    for (size_t n = 0; n < commands.size(); ++n) {
+        device.take(commands[n]);
+        const QString loud = louderThanBoth(listener.hear(device.sim.image()), before, after);
+        if (!loud.isEmpty())
+            return QStringLiteral("%1 after command %2 of %3 (%4)")
+                .arg(loud)
+                .arg(n + 1)
+                .arg(commands.size())
+                .arg(QString::fromLatin1(commands[n].toByteArray().toHex(' ')));
+    }
+    if (device.sim.rejectedFrames() != 0 || device.sim.image() != to)
+        return QStringLiteral("the processor did not end with the target");
+    return {};
+}
+
+}  // namespace
+
+void TstImageDiff::noStepLouderThanBothEnds_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<double>("change");
+    QTest::addColumn<bool>("allPlaying");  // no output muted at either end
+    for (quint32 seed = 1; seed <= 600; ++seed) {
+        const double change = std::array<double, 5>{0.01, 0.05, 0.2, 0.6, 1.0}[seed % 5];
+        QTest::addRow("seed %u", seed) << seed << change << (seed % 3 != 0);
+    }
+}
+
+// What a listener hears: at no step does any output play louder than at both ends, at any
+// frequency of the response grid, nor take more inputs than at either end.
+void TstImageDiff::noStepLouderThanBothEnds()
+{
+    QFETCH(quint32, seed);
+    QFETCH(double, change);
+    QFETCH(bool, allPlaying);
+    QRandomGenerator rng(seed);
+    ParameterImage from;
+    from.resetToDefaults();
+    randomiseSettings(from, rng, 1.0);
+    ParameterImage to = from;
+    randomiseSettings(to, rng, change);
+    if (allPlaying) {
+        for (int ch = 0; ch < kChannels; ++ch) {
+            from.setChMute(ch, 0);
+            to.setChMute(ch, 0);
+        }
+    }
+    const QString loud = firstLoudStep(from, to);
+    QVERIFY2(loud.isEmpty(), qPrintable(loud));
+}
+
+void TstImageDiff::knownLoudSteps_data()
+{
+    // Each row edits two copies of the defaults (every output playing at 0 dB, flat).
+    QTest::addColumn<Edit>("editFrom");
+    QTest::addColumn<Edit>("editTo");
+
+    QTest::newRow("low-pass opened while a +12 dB band goes")
+        << Edit([](ParameterImage &img) {
+               img.setLpfOff(0, 0);
+               img.setLpfFreq(0, 500);
+               img.setLpfSlope(0, 7);
+               img.setEqGain(0, 24, 240);  // 4 kHz, above the low-pass
+           })
+        << Edit([](ParameterImage &img) { img.setLpfOff(0, 1); });
+    QTest::newRow("bypass switched off while a boost goes")
+        << Edit([](ParameterImage &img) {
+               img.setEqBypass(2, 1);
+               img.setEqGain(2, 10, 238);
+           })
+        << Edit([](ParameterImage &img) { img.setEqBypass(2, 0); });
+    QTest::newRow("two boosted bands swap their frequencies")
+        << Edit([](ParameterImage &img) {
+               img.setEqGain(1, 5, 238);
+               img.setEqFreq(1, 5, 500);
+               img.setEqGain(1, 6, 238);
+               img.setEqFreq(1, 6, 2000);
+               img.setEqQ(1, 5, 20);
+               img.setEqQ(1, 6, 20);
+           })
+        << Edit([](ParameterImage &img) {
+               img.setEqGain(1, 5, 238);
+               img.setEqFreq(1, 5, 2000);
+               img.setEqGain(1, 6, 238);
+               img.setEqFreq(1, 6, 500);
+               img.setEqQ(1, 5, 20);
+               img.setEqQ(1, 6, 20);
+           });
+    QTest::newRow("routing moves from IN1 to IN2")
+        << Edit([](ParameterImage &img) { img.setMatrix(0, 4, 1); })
+        << Edit([](ParameterImage &img) { img.setMatrix(1, 4, 1); });
+    QTest::newRow("volume falls while a band rises")
+        << Edit([](ParameterImage &img) { img.setChVol(5, 600); })
+        << Edit([](ParameterImage &img) {
+               img.setChVol(5, 480);
+               img.setEqGain(5, 12, 240);
+           });
+    QTest::newRow("master falls while two bands rise")
+        << Edit([](ParameterImage &img) { img.setTotalVol(600); })
+        << Edit([](ParameterImage &img) {
+               img.setTotalVol(400);
+               img.setEqGain(3, 12, 240);
+               img.setEqGain(3, 20, 240);
+           });
+    QTest::newRow("volume rises while a band falls")
+        << Edit([](ParameterImage &img) {
+               img.setChVol(4, 480);
+               img.setEqGain(4, 12, 240);
+           })
+        << Edit([](ParameterImage &img) { img.setChVol(4, 600); });
+}
+
+void TstImageDiff::knownLoudSteps()
+{
+    QFETCH(Edit, editFrom);
+    QFETCH(Edit, editTo);
+    ParameterImage from;
+    from.resetToDefaults();
+    ParameterImage to = from;
+    editFrom(from);
+    editTo(to);
+    QVERIFY(from != to);
+    const QString loud = firstLoudStep(from, to);
+    QVERIFY2(loud.isEmpty(), qPrintable(loud));
+    const QString back = firstLoudStep(to, from);
+    QVERIFY2(back.isEmpty(), qPrintable(back));
 }
 
 void TstImageDiff::equalSettingsNeedNothing_data()
@@ -239,7 +460,7 @@ void TstImageDiff::oneChangedFieldOneCommand()
 
 void TstImageDiff::speakersAreSparedOnTheWay_data()
 {
-    QTest::addColumn<QList<int>>("from");  // master volume, then CH1 volume and mute
+    QTest::addColumn<QList<int>>("from");  // master volume, then CH1 volume and mute, then gains of CH1's bands 1 and 2
     QTest::addColumn<QList<int>>("to");
     QTest::addColumn<QByteArrayList>("commands");
 
@@ -253,6 +474,23 @@ void TstImageDiff::speakersAreSparedOnTheWay_data()
                                                    << QByteArrayList{hex("05 0d 2c 01"), hex("05 04 00 58 02")};
     QTest::newRow("channel down before master up") << QList<int>{300, 600, 0} << QList<int>{600, 300, 0}
                                                    << QByteArrayList{hex("05 04 00 2c 01"), hex("05 0d 58 02")};
+    QTest::newRow("volume down before a band up")
+        << QList<int>{600, 600, 0, 120} << QList<int>{600, 500, 0, 200}
+        << QByteArrayList{hex("05 04 00 f4 01"), hex("05 08 00 00 14 00 c8 00 1e")};
+    QTest::newRow("master down before a band up")
+        << QList<int>{600, 600, 0, 120} << QList<int>{500, 600, 0, 200}
+        << QByteArrayList{hex("05 0d f4 01"), hex("05 08 00 00 14 00 c8 00 1e")};
+    QTest::newRow("band down before volume up")
+        << QList<int>{600, 500, 0, 200} << QList<int>{600, 600, 0, 120}
+        << QByteArrayList{hex("05 08 00 00 14 00 78 00 1e"), hex("05 04 00 58 02")};
+    QTest::newRow("volume down, two bands up: both behind a mute")
+        << QList<int>{600, 600, 0, 120, 120} << QList<int>{600, 500, 0, 200, 130}
+        << QByteArrayList{hex("05 04 00 f4 01"), hex("05 05 00 01"), hex("05 08 00 00 14 00 c8 00 1e"),
+                          hex("05 08 00 01 19 00 82 00 1e"), hex("05 05 00 00")};
+    QTest::newRow("muted at the start, two bands up: unmuted last")
+        << QList<int>{600, 600, 1, 120, 120} << QList<int>{600, 600, 0, 200, 130}
+        << QByteArrayList{hex("05 08 00 00 14 00 c8 00 1e"), hex("05 08 00 01 19 00 82 00 1e"),
+                          hex("05 05 00 00")};
 }
 
 void TstImageDiff::speakersAreSparedOnTheWay()
@@ -269,6 +507,10 @@ void TstImageDiff::speakersAreSparedOnTheWay()
     b.setTotalVol(static_cast<uint16_t>(to[0]));
     b.setChVol(0, static_cast<uint16_t>(to[1]));
     b.setChMute(0, static_cast<uint8_t>(to[2]));
+    for (int band = 0; band < 2; ++band) {
+        a.setEqGain(0, band, static_cast<uint16_t>(from.value(3 + band, 120)));
+        b.setEqGain(0, band, static_cast<uint16_t>(to.value(3 + band, 120)));
+    }
     QCOMPARE(asBytes(imageDifference(a, b)), commands);
 }
 

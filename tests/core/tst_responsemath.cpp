@@ -93,6 +93,8 @@ private slots:
     void unknownFamilyKeepsTable();
 
     void recomputingChangesNothingAndTouchesOnlyItsChannel();
+    void responseInDecibels_data();
+    void responseInDecibels();
 };
 
 void TstResponseMath::frequencyToX_data()
@@ -525,6 +527,45 @@ void TstResponseMath::recomputingChangesNothingAndTouchesOnlyItsChannel()
             QCOMPARE(curves.eqCurve(c)[i], 0.0);
         }
     }
+}
+
+void TstResponseMath::responseInDecibels_data()
+{
+    QTest::addColumn<int>("gain");  // band 18 (1 kHz), Q 3
+    QTest::addColumn<bool>("bypassed");
+    QTest::addColumn<bool>("highPassAt1k");  // Butterworth, 12 dB per octave
+    QTest::addColumn<double>("peakDb");  // the loudest grid point
+    QTest::addColumn<double>("at1kDb");  // the grid point nearest 1 kHz
+
+    QTest::newRow("flat") << 120 << false << false << 0.1 << 0.0;
+    QTest::newRow("+12 dB band") << 240 << false << false << 12.0 << 12.0;
+    QTest::newRow("-6 dB band") << 60 << false << false << 0.1 << -6.0;
+    QTest::newRow("+12 dB band, bypassed") << 240 << true << false << 0.0 << 0.0;
+    QTest::newRow("high-pass at 1 kHz") << 120 << false << true << 0.1 << -3.0;
+}
+
+// In dB: the equaliser's 4.7 pixels and the crossovers' 4 pixels per dB taken out.
+void TstResponseMath::responseInDecibels()
+{
+    QFETCH(int, gain);
+    QFETCH(bool, bypassed);
+    QFETCH(bool, highPassAt1k);
+    QFETCH(double, peakDb);
+    QFETCH(double, at1kDb);
+    ParameterImage image;
+    image.setEqGain(2, kBand1000Hz, static_cast<uint16_t>(gain));
+    if (highPassAt1k)
+        setFilter(image, kHigh, 2, 0, 1, 1000, 0);
+    ResponseCurves curves;
+    computeAll(curves, image, 2);
+    const ResponseCurves::Table db = curves.responseDb(2, bypassed);
+    const auto &grid = curves.gridFrequency();
+    const size_t nearest = size_t(std::min_element(grid.begin(), grid.end(), [](double a, double b) {
+                                      return std::abs(std::log(a / 1000)) < std::abs(std::log(b / 1000));
+                                  }) - grid.begin());
+    QVERIFY2(std::abs(*std::max_element(db.begin(), db.end()) - peakDb) < 0.3,
+             qPrintable(QString::number(*std::max_element(db.begin(), db.end()))));
+    QVERIFY2(std::abs(db[nearest] - at1kDb) < 0.3, qPrintable(QString::number(db[nearest])));
 }
 
 QTEST_APPLESS_MAIN(TstResponseMath)
