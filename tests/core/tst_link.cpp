@@ -337,8 +337,10 @@ void TstLink::damagedBlockReplyIsRequestedAgain()
     for (int i = 0; i < 64; ++i)
         dev->image().data()[i * 20 + 7] = uint8_t(0x40 + i);
     tick();  // online, reading the image
-    while (link->ImageBlockIndex < block || link->AwaitingReply)
+    for (int i = 0; i < 200 && (link->ImageBlockIndex < block || link->AwaitingReply); ++i)
         tick();
+    QCOMPARE(int(link->ImageBlockIndex), block);
+    QVERIFY(!link->AwaitingReply);
     dev->corruptReplies(1, ReplyFault(fault));
     for (int i = 0; i < 200 && (link->ConnectState != 2 || link->ReadingSceneNames); ++i)
         tick();
@@ -372,6 +374,9 @@ void TstLink::sceneNames_data()
     QTest::newRow("digit") << QByteArray("1stScene") << QByteArray("Mode4").leftJustified(16, '\0') << false;
     QTest::newRow("space") << QByteArray(" Club") << QByteArray("Mode4").leftJustified(16, '\0') << false;
     QTest::newRow("empty") << QByteArray() << QByteArray("Mode4").leftJustified(16, '\0') << false;
+    QTest::newRow("z, the last accepted") << QByteArray("zone") << QByteArray("zone").leftJustified(16, '\0') << true;
+    QTest::newRow("{, after z") << QByteArray("{zone") << QByteArray("Mode4").leftJustified(16, '\0') << false;
+    QTest::newRow("@, before A") << QByteArray("@home") << QByteArray("Mode4").leftJustified(16, '\0') << false;
 }
 
 void TstLink::sceneNames()

@@ -73,12 +73,14 @@ void TstStepping::steps_data()
     row("gain fast up", K::Gain, 120, true, true, 123);
     row("gain fast up near top", K::Gain, 239, true, true, 240);
     row("gain fast down near bottom", K::Gain, 2, false, true, 0);
+    row("gain fast down", K::Gain, 120, false, true, 117);
     row("Q up", K::Q, 30, true, false, 31);
     row("Q up at top", K::Q, 100, true, false, 100);
     row("Q down", K::Q, 5, false, false, 4);
     row("Q down at bottom", K::Q, 4, false, false, 4);
     row("Q fast up near top", K::Q, 98, true, true, 100);
     row("Q fast down near bottom", K::Q, 6, false, true, 4);
+    row("Q fast down", K::Q, 30, false, true, 27);
 }
 
 void TstStepping::steps()
@@ -105,6 +107,8 @@ void TstStepping::heldKeySequences_data()
     QTest::newRow("Down on Q 0.5 stops at 0.4") << StepKind::Q << 5 << false << QList<int>{4, 4, 4};
     QTest::newRow("Up on gain +12 stays") << StepKind::Gain << 240 << true << QList<int>{240, 240, 240};
     QTest::newRow("Up on gain 0 dB") << StepKind::Gain << 120 << true << QList<int>{121, 124, 127};
+    QTest::newRow("Down on gain 0 dB") << StepKind::Gain << 121 << false << QList<int>{120, 117, 114};
+    QTest::newRow("Down on Q 3.1") << StepKind::Q << 31 << false << QList<int>{30, 27, 24};
 }
 
 void TstStepping::heldKeySequences()

@@ -58,6 +58,7 @@ private slots:
 
     void loadWorkingImageWritesEveryBlockAndNotWaitsForTheLast();
     void readStoredScenesGivesTheDeviceScenes();
+    void strayReplyLandsWhereItSaysAndTheRequestedBlockIsStillFetched_data();
     void strayReplyLandsWhereItSaysAndTheRequestedBlockIsStillFetched();
     void writeStoredScenesGivesTheDeviceTheFile();
     void finalBlockIsNotWaitedFor_data();
@@ -200,12 +201,26 @@ void TstTransfer::readStoredScenesGivesTheDeviceScenes()
     QCOMPARE(link->IdleCountdown, uint16_t(400));
 }
 
+void TstTransfer::strayReplyLandsWhereItSaysAndTheRequestedBlockIsStillFetched_data()
+{
+    QTest::addColumn<QByteArray>("head");  // 15 scene block
+    QTest::addColumn<bool>("lands");       // at scene 3, block 5
+    QTest::newRow("scene 3, block 5") << QByteArray::fromHex("150305") << true;
+    QTest::newRow("block 24, past the image") << QByteArray::fromHex("150318") << false;
+    QTest::newRow("block 255") << QByteArray::fromHex("1503ff") << false;
+    QTest::newRow("scene 10") << QByteArray::fromHex("150a05") << false;
+    QTest::newRow("scene 0") << QByteArray::fromHex("150005") << false;
+}
+
 void TstTransfer::strayReplyLandsWhereItSaysAndTheRequestedBlockIsStillFetched()
 {
-    const QByteArray stray = QByteArray::fromHex("150305") + QByteArray(kBlockSize, '\x5A');
+    QFETCH(QByteArray, head);
+    QFETCH(bool, lands);
+    const QByteArray stray = head + QByteArray(kBlockSize, '\x5A');
     QVERIFY(dev->injectReplies({stray}));
     QByteArray atScene3Block5;
     QByteArray atScene1Block0;
+    QByteArray whole;
     bool seen = false;
     dev->setFrameObserver([&](const Report &r) {
         // When block 1 is asked for, block 0 is complete and the stray block is where it said.
@@ -213,12 +228,18 @@ void TstTransfer::strayReplyLandsWhereItSaysAndTheRequestedBlockIsStillFetched()
             seen = true;
             atScene3Block5 = bytes(stored.record(3) + 5 * kBlockSize, kBlockSize);
             atScene1Block0 = bytes(stored.record(1), kBlockSize);
+            whole = stored.fileBytes();
         }
     });
     QVERIFY(run(Kind::ReadScenes).done());
     QVERIFY(seen);
-    QCOMPARE(atScene3Block5, stray.mid(3));
     QCOMPARE(atScene1Block0, dev->sceneData(1).left(kBlockSize));
+    if (lands) {
+        QCOMPARE(atScene3Block5, stray.mid(3));
+    } else {
+        // Nothing but the requested block is anywhere in the scenes.
+        QCOMPARE(whole.mid(kBlockSize).count('\0'), whole.size() - kBlockSize);
+    }
     QCOMPARE(sent().count(QByteArray::fromHex("06150100")), 2);
     // Every block ends up as the device holds it, the stray one included.
     for (int n = 1; n <= kSceneCount; ++n)
