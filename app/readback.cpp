@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTimer>
 
@@ -54,40 +55,113 @@ void Veltrano::Update_All_State()
 // refreshed widgets' handlers try to send held back.
 void Veltrano::refreshFromImage(uint8_t channel)
 {
-    const bool wasApplying = link_.ApplyingImage;
-    link_.ApplyingImage = true;
-    const bool delayFieldWasActive = DelayFieldActive;
+    showChanges(ImageChanges::everything(), channel);
+}
 
-    showInputButtons();
-    ui->Slider_Total_Bar->setValue(image_.totalVol());
-    ui->Edit_Total->setText(volumeText(image_.totalVol()));
+void Veltrano::showVolumeSlider(QSlider *slider, QLineEdit *field, uint16_t code)
+{
+    {
+        // The handler would store and send what the image already holds, and a channel's
+        // would select its channel: one switch at the end does for all.
+        const QSignalBlocker quiet(slider);
+        slider->setValue(code);
+    }
+    field->setText(volumeText(code));
+}
 
+void Veltrano::showMasterMute()
+{
     bool allMuted = true;
     for (int ch = 0; ch < kChannels; ++ch)
         allMuted = allMuted && image_.chMute(ch) != 0;
     MasterMute = allMuted;
-    ui->BT_MainMute->setStyleSheet(mainMuteLook[allMuted]);
+    style::restyle(ui->BT_MainMute, mainMuteLook[allMuted]);
+}
 
+// Only the widgets whose fields the commands set are touched: an undo of one band redraws
+// one band column and one curve.
+void Veltrano::showChanges(const ImageChanges &changed, int channel)
+{
+    const bool wasApplying = link_.ApplyingImage;
+    link_.ApplyingImage = true;
+    const bool delayFieldWasActive = DelayFieldActive;
+
+    if (changed.inputSource)
+        showInputButtons();
+    if (changed.masterVolume)
+        showVolumeSlider(ui->Slider_Total_Bar, ui->Edit_Total, image_.totalVol());
+    showMasterMute();
     for (int ch = 0; ch < kChannels; ++ch) {
         const MainForm::ChannelWidgets &c = ui->channel[ch];
-        c.volumeSlider->setValue(image_.chVol(ch));
-        // A slider already at the value emits nothing, so its field is written here too.
-        c.volume->setText(volumeText(image_.chVol(ch)));
-        c.delay->setText(GetDelayDisplayStr(image_.chDelay(ch)));
-        ShowPhaseState(ch, image_.chPhase(ch));
-        ShowMuteState(ch, image_.chMute(ch));
+        const auto i = static_cast<size_t>(ch);
+        if (changed.volume[i])
+            showVolumeSlider(c.volumeSlider, c.volume, image_.chVol(ch));
+        if (changed.delay[i])
+            c.delay->setText(GetDelayDisplayStr(image_.chDelay(ch)));
+        if (changed.phase[i])
+            ShowPhaseState(ch, image_.chPhase(ch));
+        if (changed.mute[i])
+            ShowMuteState(ch, image_.chMute(ch));
     }
-
-    Channel_Display();
-    MarkUsedRoles();
-
+    if (changed.roles) {
+        Channel_Display();
+        MarkUsedRoles();
+    }
     const uint8_t gate = image_.noiseGateLevel();
-    if (gate < noiseGateEntry.size())
+    if (changed.noiseGate && gate < noiseGateEntry.size())
         noiseGateEntry[gate]->setChecked(true);
-
     DelayFieldActive = delayFieldWasActive;
-    BT_CH_Switch(channel);
+
+    if (changed.all) {
+        BT_CH_Switch(static_cast<uint8_t>(channel));
+    } else {
+        // Other channels' curves may be drawn too; the selected channel's go last, since
+        // the crossover lines on screen are the selected channel's.
+        bool curves = false;
+        for (int ch = 0; ch < kChannels; ++ch) {
+            const auto i = static_cast<size_t>(ch);
+            if (ch == channel || !(changed.anyBand(ch) || changed.highPass[i] || changed.lowPass[i]))
+                continue;
+            curves = true;
+            if (changed.anyBand(ch))
+                curves_.ComputeEqCurve(image_, ch);
+            curves_.ComputeHighPassCurve(image_, ch);
+            curves_.ComputeLowPassCurve(image_, ch);
+            curves_.UpdateCurvePoints(ch);
+        }
+        if (selection_.currentChannel != channel)
+            BT_CH_Switch(static_cast<uint8_t>(channel));
+        else
+            showChannelChanges(changed, curves);
+    }
     link_.ApplyingImage = wasApplying;
+}
+
+// The selected channel's panel and curve, where they changed; `otherCurves` when another
+// channel's crossover lines were computed meanwhile.
+void Veltrano::showChannelChanges(const ImageChanges &changed, bool otherCurves)
+{
+    const int c = selection_.currentChannel;
+    const auto i = static_cast<size_t>(c);
+    if (changed.highPass[i])
+        showFilterPanel(Filter::HighPass);
+    if (changed.lowPass[i])
+        showFilterPanel(Filter::LowPass);
+    if (changed.bypass[i])
+        showBypass(c);
+    if (changed.highPass[i] || otherCurves)
+        refreshFilterCurve(Filter::HighPass, c);
+    if (changed.lowPass[i] || otherCurves)
+        refreshFilterCurve(Filter::LowPass, c);
+    for (int band = 0; band < kBands; ++band)
+        if (changed.band[i][static_cast<size_t>(band)])
+            showBand(band);
+    if (changed.anyBand(c))
+        curves_.ComputeEqCurve(image_, c);
+    if (changed.anyBand(c) || changed.highPass[i] || changed.lowPass[i] || otherCurves) {
+        curves_.UpdateCurvePoints(c);
+        update();
+    }
 }
 
 }  // namespace korv

@@ -192,7 +192,7 @@ void Veltrano::showInputButtons()
 void Veltrano::styleInputButtons(QPushButton *selected)
 {
     for (QPushButton *b : {ui->BT_INPUT_HI, ui->BT_INPUT_LOW, ui->BT_INPUT_OPT, ui->BT_INPUT_BT, ui->BT_INPUT_COAX})
-        b->setStyleSheet(style::buttonStyle(QStringLiteral("QPushButton"), b->objectName(), b == selected));
+        style::restyle(b, style::buttonStyle(QStringLiteral("QPushButton"), b->objectName(), b == selected));
 }
 
 }  // namespace korv

@@ -20,6 +20,7 @@
 #include "firmware/core/firmwarefile.h"
 #include "editing/history.h"
 #include "model/filterfields.h"
+#include "model/imagediff.h"
 #include "model/parameterimage.h"
 #include "model/password.h"
 #include "model/selection.h"
@@ -155,6 +156,8 @@ public:
 
     // A completed read-back: correct what the window cannot show, then refresh everything.
     void Update_All_State();
+    // Shows every value of the image in every widget and selects the channel, sending nothing.
+    void refreshFromImage(uint8_t channel);
 
     // Options: noise gate (entries 1..7, "关闭" then levels 1..6), About, factory
     // reset, the password dialog.
@@ -249,7 +252,11 @@ private:
     void restoreImage(const ParameterImage &image, int channel) override;
     void buildHistory();
     void showHistoryState();
-    void refreshFromImage(uint8_t channel);
+    // After undo, redo or A/B: the widgets of what the commands changed, and `channel` selected.
+    void showChanges(const ImageChanges &changed, int channel);
+    void showChannelChanges(const ImageChanges &changed, bool otherCurves);
+    void showVolumeSlider(QSlider *slider, QLineEdit *field, uint16_t code);
+    void showMasterMute();
 
     // Event filter parts, one per kind of watched widget; each returns true to consume the event.
     bool markerEvent(QObject *watched, QEvent *event);
@@ -327,6 +334,7 @@ private:
     void ToggleMuteSync(int c);
     void TogglePhaseSync(int c);
     void ShowPhaseState(int c, int state);
+    void showBypass(int c);
     void ShowMuteState(int c, int state);
     void ShowSyncState(int c, bool on);
     bool CheckDelaySync(int c, int delta) const;

@@ -7,7 +7,11 @@ namespace korv {
 
 int sendDifference(DeviceLink &link, const ParameterImage &from, const ParameterImage &to)
 {
-    const std::vector<Payload> commands = imageDifference(from, to);
+    return sendCommands(link, imageDifference(from, to));
+}
+
+int sendCommands(DeviceLink &link, const std::vector<Payload> &commands)
+{
     for (const Payload &p : commands)
         link.SendCommand(p.data(), p.len);
     return static_cast<int>(commands.size());

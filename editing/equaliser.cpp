@@ -29,7 +29,7 @@ void Veltrano::sendEqBand(int ch, int band)
 
 void Veltrano::showBandIndicator(int band)
 {
-    ui->band[band].led->setStyleSheet(style::ledStyle(image_.eqGain(selection_.currentChannel, band) != 120));
+    style::restyle(ui->band[band].led, style::ledStyle(image_.eqGain(selection_.currentChannel, band) != 120));
 }
 
 // Shows the current channel's band in its fields, slider, indicator and marker.

@@ -6,6 +6,7 @@
 #include "device/senddifference.h"
 #include "dialogs/sourceset.h"
 #include "editing/history.h"
+#include "model/imagediff.h"
 #include "model/texts.h"
 
 namespace korv {
@@ -78,27 +79,18 @@ void Veltrano::showHistoryState()
     compareLabel->setVisible(history_->comparing());
 }
 
-// Undo, redo and A/B: every widget and curve shows the restored settings as after a
-// read-back (so nothing echoes), and the device gets only what changed.
+// Undo, redo and A/B: the device gets only what changed, and the widgets of what changed
+// show the restored settings as after a read-back (so nothing echoes).
 void Veltrano::restoreImage(const ParameterImage &image, int channel)
 {
-    const ParameterImage shown = image_;
+    const std::vector<Payload> commands = imageDifference(image_, image);
+    const ImageChanges changed = changesOf(commands);
     image_ = image;
-    // Other channels' curves may be drawn too; the selected channel's go last, since
-    // the crossover lines on screen are the selected channel's.
-    for (int ch = 0; ch < kChannels; ++ch) {
-        if (ch == channel)
-            continue;
-        curves_.ComputeEqCurve(image_, ch);
-        curves_.ComputeHighPassCurve(image_, ch);
-        curves_.ComputeLowPassCurve(image_, ch);
-        curves_.UpdateCurvePoints(ch);
-    }
-    refreshFromImage(static_cast<uint8_t>(channel));
-    if (matrixDialog_)
+    showChanges(changed, channel);
+    if (matrixDialog_ && changed.matrix)
         matrixDialog_->showMatrix();
     if (link_.Online)
-        sendDifference(link_, shown, image_);
+        sendCommands(link_, commands);
 }
 
 }  // namespace korv

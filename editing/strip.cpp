@@ -60,9 +60,9 @@ void Veltrano::BT_CH_Switch(uint8_t Index)
     if (Index >= kChannels)
         return;
     for (int ch = 0; ch < kChannels; ++ch)
-        ui->channel[ch].select->setStyleSheet(channelLook[ch][ch == Index]);
+        style::restyle(ui->channel[ch].select, channelLook[ch][ch == Index]);
     selection_.currentChannel = Index;
-    ui->BT_LINK->setStyleSheet(linkLook[isLinked(Index)]);
+    style::restyle(ui->BT_LINK, linkLook[isLinked(Index)]);
     CH_Switch(Index);
 }
 
@@ -81,10 +81,7 @@ void Veltrano::CH_Switch(uint8_t c)
 
     showFilterPanel(Filter::HighPass);
     showFilterPanel(Filter::LowPass);
-    const bool bypassed = image_.eqBypass(c) != 0;
-    ui->BT_EQ_BYPASS->setStyleSheet(
-        style::buttonStyle(QStringLiteral("QPushButton"), ui->BT_EQ_BYPASS->objectName(), bypassed));
-    ui->label_15->setVisible(bypassed);
+    showBypass(c);
 
     refreshFilterCurve(Filter::HighPass, c);
     refreshFilterCurve(Filter::LowPass, c);
@@ -97,21 +94,29 @@ void Veltrano::CH_Switch(uint8_t c)
     update();
 }
 
+void Veltrano::showBypass(int c)
+{
+    const bool bypassed = image_.eqBypass(c) != 0;
+    style::restyle(ui->BT_EQ_BYPASS,
+                   style::buttonStyle(QStringLiteral("QPushButton"), ui->BT_EQ_BYPASS->objectName(), bypassed));
+    ui->label_15->setVisible(bypassed);
+}
+
 void Veltrano::ShowPhaseState(int c, int state)
 {
     QPushButton *b = ui->channel[c].phase;
-    b->setStyleSheet(phaseLook[c][state != 0]);
+    style::restyle(b, phaseLook[c][state != 0]);
     b->setText(state != 0 ? tr2("反相", "180°") : tr2("正相", "0°"));
 }
 
 void Veltrano::ShowMuteState(int c, int state)
 {
-    ui->channel[c].mute->setStyleSheet(muteLook[c][state != 0]);
+    style::restyle(ui->channel[c].mute, muteLook[c][state != 0]);
 }
 
 void Veltrano::ShowSyncState(int c, bool on)
 {
-    ui->channel[c].sync->setStyleSheet(syncLook[c][on]);
+    style::restyle(ui->channel[c].sync, syncLook[c][on]);
 }
 
 void Veltrano::on_Slider_CHVol_Bar_valueChanged(int ch, int value)

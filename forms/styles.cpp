@@ -1,6 +1,14 @@
 #include "forms/styles.h"
 
+#include <QWidget>
+
 namespace korv::style {
+
+void restyle(QWidget *widget, const QString &sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
 
 namespace {
 

@@ -3,9 +3,16 @@
 #include <QColor>
 #include <QString>
 
+class QWidget;
+
 // Style sheets of the main window's widgets. Every sheet names its widget by class and object
 // name, so a change of look replaces one widget's whole sheet and touches nothing else.
 namespace korv::style {
+
+// Gives the widget this sheet unless it has it already: Qt parses and re-polishes a widget
+// on every setStyleSheet, even with the sheet it has, and a refresh of every widget would
+// spend most of its time there.
+void restyle(QWidget *widget, const QString &sheet);
 
 // Toggle and select buttons: dark (grey, white text) when off, light (pale, lightText) when on.
 // BT_CH1 dark: "QPushButton#BT_CH1{background-color: rgb(72, 72, 73);color:white;border:1px groove gray;

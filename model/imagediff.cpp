@@ -88,4 +88,80 @@ std::vector<Payload> imageDifference(const ParameterImage &from, const Parameter
     return out;
 }
 
+ImageChanges ImageChanges::everything()
+{
+    ImageChanges out;
+    out.all = out.masterVolume = out.inputSource = out.roles = out.noiseGate = out.matrix = true;
+    for (auto *flags : {&out.volume, &out.mute, &out.delay, &out.phase, &out.bypass, &out.highPass, &out.lowPass})
+        flags->fill(true);
+    for (auto &bands : out.band)
+        bands.fill(true);
+    return out;
+}
+
+bool ImageChanges::anyBand(int ch) const
+{
+    const auto &bands = band[static_cast<size_t>(ch)];
+    return std::any_of(bands.begin(), bands.end(), [](bool b) { return b; });
+}
+
+ImageChanges changesOf(const std::vector<Payload> &commands)
+{
+    ImageChanges out;
+    const auto channel = [](std::array<bool, kChannels> &flags, uint8_t ch) {
+        if (ch < kChannels)
+            flags[ch] = true;
+    };
+    for (const Payload &p : commands) {
+        if (p.len < 3 || p.bytes[0] != kClassSet)
+            continue;
+        const uint8_t ch = p.bytes[2];
+        switch (p.bytes[1]) {
+        case cmd::InputSource:
+            out.inputSource = true;
+            break;
+        case cmd::ChannelVolume:
+            channel(out.volume, ch);
+            break;
+        case cmd::ChannelMute:
+            channel(out.mute, ch);
+            break;
+        case cmd::HighPass:
+            channel(out.highPass, ch);
+            break;
+        case cmd::LowPass:
+            channel(out.lowPass, ch);
+            break;
+        case cmd::EqBand:
+            if (ch < kChannels && p.len > 3 && p.bytes[3] < kBands)
+                out.band[ch][p.bytes[3]] = true;
+            break;
+        case cmd::Delay:
+            channel(out.delay, ch);
+            break;
+        case cmd::Phase:
+            channel(out.phase, ch);
+            break;
+        case cmd::EqBypass:
+            channel(out.bypass, ch);
+            break;
+        case cmd::MatrixCell:
+            out.matrix = true;
+            break;
+        case cmd::MasterVolume:
+            out.masterVolume = true;
+            break;
+        case cmd::NoiseGate:
+            out.noiseGate = true;
+            break;
+        case cmd::Roles:
+            out.roles = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
 }  // namespace korv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "model/parameterimage.h"
@@ -32,5 +33,30 @@ namespace korv {
 // Bytes no set command writes (device label, version, reserved bytes) are left out, and so
 // is the connection password: it belongs to the device, not to a tuning.
 std::vector<Payload> imageDifference(const ParameterImage &from, const ParameterImage &to);
+
+// What a list of set commands changes, by command target: the window refreshes only these.
+struct ImageChanges {
+    // Every widget, as after a read-back.
+    static ImageChanges everything();
+
+    bool all = false;
+    bool masterVolume = false;
+    bool inputSource = false;
+    bool roles = false;
+    bool noiseGate = false;
+    bool matrix = false;
+    std::array<bool, kChannels> volume{};
+    std::array<bool, kChannels> mute{};
+    std::array<bool, kChannels> delay{};
+    std::array<bool, kChannels> phase{};
+    std::array<bool, kChannels> bypass{};
+    std::array<bool, kChannels> highPass{};
+    std::array<bool, kChannels> lowPass{};
+    std::array<std::array<bool, kBands>, kChannels> band{};
+
+    // Any band of channel ch.
+    bool anyBand(int ch) const;
+};
+ImageChanges changesOf(const std::vector<Payload> &commands);
 
 }  // namespace korv

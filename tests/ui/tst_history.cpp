@@ -2,14 +2,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <vector>
 
+#include "curve/core/responsemath.h"
 #include "curve/dragpushbutton.h"
 #include "dialogs/linkform.h"
 #include "dialogs/sourceset.h"
@@ -161,6 +166,82 @@ QLineEdit *numericField(MainForm &ui, Field field)
     return nullptr;
 }
 
+// What the window shows, widget by widget: texts, values, checks, looks, visibility and
+// places, and the menus' role and noise-gate entries.
+QStringList shownWidgets(Veltrano &w)
+{
+    QStringList out;
+    QList<QWidget *> widgets = w.findChildren<QWidget *>();
+    if (w.matrixDialog())
+        widgets += w.matrixDialog()->findChildren<QWidget *>();
+    for (QWidget *x : widgets) {
+        QString v = x->objectName() + QLatin1Char(' ') + QString::number(x->isVisibleTo(x->window())) +
+                    QLatin1Char(' ') + x->styleSheet();
+        if (auto *e = qobject_cast<QLineEdit *>(x))
+            v += QLatin1Char(' ') + e->text();
+        else if (auto *s = qobject_cast<QAbstractSlider *>(x))
+            v += QLatin1Char(' ') + QString::number(s->value());
+        else if (auto *l = qobject_cast<QLabel *>(x))
+            v += QLatin1Char(' ') + l->text();
+        if (auto *b = qobject_cast<QAbstractButton *>(x))
+            v += QStringLiteral(" %1 %2 %3,%4")
+                     .arg(b->text())
+                     .arg(b->isChecked())
+                     .arg(b->geometry().left())
+                     .arg(b->geometry().top());
+        out << v;
+    }
+    std::vector<QAction *> entries(w.noiseGateEntry.begin(), w.noiseGateEntry.end());
+    for (const Veltrano::RoleMenu &rm : w.roleMenus)
+        entries.insert(entries.end(), rm.entry.begin(), rm.entry.end());
+    for (QAction *a : entries)
+        out << QStringLiteral("%1 %2 %3 %4").arg(a->text()).arg(a->isEnabled()).arg(a->isCheckable()).arg(a->isChecked());
+    return out;
+}
+
+// After undo, redo or A/B the window shows what a full refresh from the same settings
+// shows, and the curves of the selected channel and of the `changed` channels are those of
+// the settings. Empty when so, else what differs.
+QString showsWhatIsStored(Veltrano &w, const std::vector<int> &changed)
+{
+    const int current = w.selection().currentChannel;
+    ResponseCurves expected;
+    std::vector<int> order = changed;
+    order.push_back(current);  // the crossover lines are the selected channel's
+    for (int ch : order) {
+        expected.ComputeEqCurve(w.image(), ch);
+        expected.ComputeHighPassCurve(w.image(), ch);
+        expected.ComputeLowPassCurve(w.image(), ch);
+        expected.UpdateCurvePoints(ch);
+    }
+    for (int ch : order) {
+        if (!std::equal(expected.points(ch), expected.points(ch) + kGridPoints, w.curves().points(ch)))
+            return QStringLiteral("the curve of CH%1").arg(ch + 1);
+    }
+    if (expected.highPassLine() != w.curves().highPassLine() || expected.lowPassLine() != w.curves().lowPassLine())
+        return QStringLiteral("a crossover line");
+    const QStringList partial = shownWidgets(w);
+    w.refreshFromImage(static_cast<uint8_t>(current));
+    const QStringList full = shownWidgets(w);
+    for (int i = 0; i < std::min(partial.size(), full.size()); ++i)
+        if (partial[i] != full[i])
+            return QStringLiteral("shown: %1; stored: %2").arg(partial[i], full[i]);
+    return partial.size() == full.size() ? QString() : QStringLiteral("the number of widgets");
+}
+
+// Channels whose settings differ between two images.
+std::vector<int> channelsChanged(const ParameterImage &a, const ParameterImage &b)
+{
+    std::vector<int> out;
+    const ImageChanges changed = changesOf(imageDifference(a, b));
+    for (int ch = 0; ch < kChannels; ++ch) {
+        const auto i = static_cast<size_t>(ch);
+        if (changed.anyBand(ch) || changed.highPass[i] || changed.lowPass[i])
+            out.push_back(ch);
+    }
+    return out;
+}
+
 // How the processor's image comes to replace the window's.
 enum class Replacement { Reconnection, SceneRecall, SceneFileLoad, FactoryReset };
 
@@ -177,6 +258,8 @@ struct Clock {
 
 Q_DECLARE_METATYPE(Field)
 Q_DECLARE_METATYPE(Replacement)
+using WindowEdit = std::function<void(WindowFixture &)>;
+Q_DECLARE_METATYPE(WindowEdit)
 
 class TstHistory : public QObject {
     Q_OBJECT
@@ -197,6 +280,8 @@ private slots:
     void deviceReportsAreNotUndone();
     void offlineUndoSendsNothingAndReconnectionReadsTheDevice();
     void compareSwitchesWholeSettings();
+    void compareShowsEveryChangedWidget_data();
+    void compareShowsEveryChangedWidget();
     void theProcessorsImageEndsHistoryAndComparison_data();
     void theProcessorsImageEndsHistoryAndComparison();
     void nothingWhileTheImageIsRead();
@@ -291,6 +376,8 @@ void TstHistory::everyRealEditIsOneStep()
         w.undoEntry->trigger();
         QVERIFY2(f.image() == states[i - 1], edits[i - 1].name);
         QVERIFY2(f.imagesAgree(), edits[i - 1].name);
+        const QString missed = showsWhatIsStored(w, channelsChanged(states[i], states[i - 1]));
+        QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(edits[i - 1].name, missed)));
     }
     QVERIFY(!h.canUndo());
     QVERIFY(!w.undoEntry->isEnabled());
@@ -300,6 +387,8 @@ void TstHistory::everyRealEditIsOneStep()
         w.redoEntry->trigger();
         QVERIFY2(f.image() == states[i], edits[i - 1].name);
         QVERIFY2(f.imagesAgree(), edits[i - 1].name);
+        const QString missed = showsWhatIsStored(w, channelsChanged(states[i - 1], states[i]));
+        QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(edits[i - 1].name, missed)));
     }
     QVERIFY(!h.canRedo());
     QCOMPARE(f.device.rejectedFrames(), 0);
@@ -682,10 +771,14 @@ void TstHistory::compareSwitchesWholeSettings()
     QCOMPARE(f.sent(), payloadBytes(imageDifference(b, a)));
     QCOMPARE(h.steps(), 1);  // A's own history is back
     QCOMPARE(ui.channel[3].volume->text(), QStringLiteral("0.0dB"));
+    QString missed = showsWhatIsStored(w, channelsChanged(b, a));
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
 
     w.compareEntry->trigger();
     QVERIFY(f.image() == b);
     QVERIFY(f.imagesAgree());
+    missed = showsWhatIsStored(w, channelsChanged(a, b));
+    QVERIFY2(missed.isEmpty(), qPrintable(missed));
     w.undoEntry->trigger();  // undoes the drag in B
     const ParameterImage b2 = f.image();
     QVERIFY(b2 != b);
@@ -694,6 +787,60 @@ void TstHistory::compareSwitchesWholeSettings()
     QVERIFY(f.image() == b2);  // twice returns to the same settings
     QVERIFY(f.imagesAgree());
     QCOMPARE(f.device.rejectedFrames(), 0);
+}
+
+void TstHistory::compareShowsEveryChangedWidget_data()
+{
+    QTest::addColumn<WindowEdit>("editB");  // made in B with CH2 selected; CH1 is selected for the switch
+
+    QTest::newRow("CH2's high-pass") << WindowEdit([](WindowFixture &f) {
+        typeInto(f.ui().Edit_HPF_Freq, QStringLiteral("300"));
+        choose(f.window->highPassMenus.slopeEntry[2]);
+    });
+    QTest::newRow("CH2's low-pass and a band") << WindowEdit([](WindowFixture &f) {
+        typeInto(f.ui().Edit_LPF_Freq, QStringLiteral("5000"));
+        typeInto(f.ui().band[3].gain, QStringLiteral("6"));
+    });
+    QTest::newRow("CH2's strip and role") << WindowEdit([](WindowFixture &f) {
+        click(f.ui().channel[1].phase);
+        typeInto(f.ui().channel[1].delay, QStringLiteral("40"));
+        choose(f.window->roleMenus[1].entry[role::Off]);
+    });
+    QTest::newRow("master, input, gate, routing") << WindowEdit([](WindowFixture &f) {
+        typeInto(f.ui().Edit_Total, QStringLiteral("-20"));
+        click(f.ui().BT_INPUT_OPT);
+        choose(f.window->noiseGateEntry[2]);
+        click(f.ui().BT_MATRIX);
+        click(f.window->matrixDialog()->form().cell[2][1]);
+    });
+}
+
+// A/B keeps the selected channel, so its switch refreshes only the widgets whose settings
+// differ: the window must show what a full refresh shows, in A and back in B.
+void TstHistory::compareShowsEveryChangedWidget()
+{
+    QFETCH(WindowEdit, editB);
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    for (int ch : {1, 0})  // every curve computed once
+        click(f.ui().channel[ch].select);
+    const ParameterImage a = f.image();
+    w.compareEntry->trigger();
+    click(f.ui().channel[1].select);
+    editB(f);
+    const ParameterImage b = f.image();
+    QVERIFY(b != a);
+    click(f.ui().channel[0].select);
+
+    for (const ParameterImage *expected : {&a, &b}) {
+        w.compareEntry->trigger();
+        QVERIFY(f.image() == *expected);
+        QVERIFY(f.imagesAgree());
+        QCOMPARE(int(w.selection().currentChannel), 0);
+        const QString missed = showsWhatIsStored(w, channelsChanged(a, b));
+        QVERIFY2(missed.isEmpty(), qPrintable(missed));
+    }
 }
 
 void TstHistory::theProcessorsImageEndsHistoryAndComparison_data()
