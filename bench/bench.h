@@ -23,6 +23,8 @@ QStringList markerDrag(const Options &options);       // window.cpp
 QStringList channelSwitch(const Options &options);    // window.cpp
 QStringList readBackRefresh(const Options &options);  // window.cpp
 QStringList undoFullChange(const Options &options);   // window.cpp
+QStringList undoOneBand(const Options &options);      // window.cpp
+QStringList compareSwitch(const Options &options);    // window.cpp
 
 // A process started with --child MODE: shows one window and reports on stdout.
 int runChild(const QString &mode);

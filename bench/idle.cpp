@@ -168,14 +168,16 @@ QStringList readBackTime(const Options &options)
     if (ms.empty())
         return {QStringLiteral("read-back              no read-back within 20 s")};
     constexpr double kByProtocol = 66 * 2;
+    // The timer's own lateness is the machine's, not the read-back's: measured against it.
+    const double bare = bareTimerMs();
     return {QStringLiteral("read-back              %1 ms median of %2, best %3 ms   (66 ticks x 2 ms = %4 ms; "
-                           "a bare 2 ms timer here now: %5 ms)   %6")
+                           "against a bare 2 ms timer here now: %5 ms)   %6")
                 .arg(median(ms), 0, 'f', 1)
                 .arg(ms.size())
                 .arg(*std::min_element(ms.begin(), ms.end()), 0, 'f', 1)
                 .arg(kByProtocol, 0, 'f', 0)
-                .arg(bareTimerMs(), 0, 'f', 0)
-                .arg(ratio(median(ms), kByProtocol)),
+                .arg(bare, 0, 'f', 0)
+                .arg(ratio(median(ms), bare)),
             QStringLiteral("  of which last block request to first name request %1 ms median (2 ticks = 4 ms; the "
                            "image is applied there; the window is painted after the names)")
                 .arg(median(gaps), 0, 'f', 1)};

@@ -16,8 +16,9 @@ const struct {
     const char *name;
     Figure measure;
 } kFigures[] = {
-    {"idle", idleWakeUps},        {"read-back", readBackTime}, {"drag", markerDrag},  {"switch", channelSwitch},
-    {"refresh", readBackRefresh}, {"undo", undoFullChange},    {"start-up", startUp},
+    {"idle", idleWakeUps},        {"read-back", readBackTime}, {"drag", markerDrag},
+    {"switch", channelSwitch},    {"refresh", readBackRefresh}, {"undo-band", undoOneBand},
+    {"undo", undoFullChange},     {"ab", compareSwitch},        {"start-up", startUp},
 };
 
 }  // namespace

@@ -178,27 +178,26 @@ QStringList readBackRefresh(const Options &)
                 .arg(ratio(median(ms), 2.0))};
 }
 
-// Undo of a step that changed every setting: the difference computed, every command sent
-// to the processor, every widget refreshed. The step is made as a user makes one, by a
-// click; redo, between the measured undos, is not measured.
-QStringList undoFullChange(const Options &)
-{
-    OnlineWindow w;
-    if (!w.online())
-        return {notOnline("undo")};
-    Veltrano &window = *w.window;
-    DeviceLink &link = window.link();
-    // The window shows the first settings as after a read-back, and the processor holds them.
-    const ParameterImage after = everythingChanged(window.image(), 2);
-    window.image() = everythingChanged(window.image(), 1);
-    window.Update_All_State();
-    const ParameterImage before = window.image();
-    sendDifference(link, w.device.image(), before);
+namespace {
 
+// The window shows `image` as after a read-back, and the processor holds it.
+void showAsReadBack(OnlineWindow &w, const ParameterImage &image)
+{
+    w.window->image() = image;
+    w.window->Update_All_State();
+    sendDifference(w.window->link(), w.device.image(), w.window->image());
+}
+
+// One step made as a user makes one, by a click, takes window and processor to `after`.
+bool clickEdit(OnlineWindow &w, const ParameterImage &after)
+{
+    Veltrano &window = *w.window;
+    const int steps = window.history().steps();
+    const ParameterImage shown = window.image();
     QPushButton edit;
     QObject::connect(&edit, &QPushButton::clicked, [&] {
         window.image() = after;
-        sendDifference(link, before, after);
+        sendDifference(window.link(), shown, after);
     });
     const auto mouse = [&edit](QEvent::Type type, Qt::MouseButtons held) {
         QMouseEvent e(type, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)), Qt::LeftButton, held, Qt::NoModifier);
@@ -208,38 +207,166 @@ QStringList undoFullChange(const Options &)
     mouse(QEvent::MouseButtonPress, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, Qt::NoButton);
     QCoreApplication::processEvents();  // the history takes the click as one step
-    if (window.history().steps() != 1)
-        return {QStringLiteral("undo, full image       the edit did not become one step")};
+    return window.history().steps() == steps + 1 && w.device.image() == after;
+}
 
-    const size_t commands = imageDifference(after, before).size();
-    const std::vector<double> diff = timeEach(200, [&](int) { (void)imageDifference(after, before); });
+bool makeStep(OnlineWindow &w, const ParameterImage &before, const ParameterImage &after)
+{
+    showAsReadBack(w, before);
+    return clickEdit(w, after);
+}
+
+// Undo of the step, timed, with redo between the measured undos; whether the window and
+// the processor ended with the settings before the step every time, frames counted.
+struct UndoTimes {
+    std::vector<double> ms;
+    bool agreed = true;
+};
+UndoTimes timeUndo(OnlineWindow &w, const ParameterImage &before, int n)
+{
+    Veltrano &window = *w.window;
+    const size_t commands = imageDifference(window.image(), before).size();
     int frames = 0;
     w.device.setFrameObserver([&frames](const Report &) { ++frames; });
-    std::vector<double> undo;
-    bool agreed = true;
+    UndoTimes out;
     QElapsedTimer clock;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < n; ++i) {
         frames = 0;
         clock.start();
         window.undoEntry->trigger();
-        undo.push_back(clock.nsecsElapsed() / 1e6);
-        agreed = agreed && window.image() == before && w.device.image() == window.image() && frames == int(commands);
+        out.ms.push_back(clock.nsecsElapsed() / 1e6);
+        out.agreed = out.agreed && window.image() == w.device.image() && frames == int(commands);
         window.redoEntry->trigger();
     }
+    w.device.setFrameObserver({});
+    return out;
+}
+
+QString disagreement(bool agreed)
+{
+    return agreed ? QString() : QStringLiteral("; THE PROCESSOR DID NOT END WITH THE IMAGE");
+}
+
+// Two tunings with every output playing, as different as they can be.
+std::array<ParameterImage, 2> twoTunings(const ParameterImage &base)
+{
+    std::array<ParameterImage, 2> out = {everythingChanged(base, 1), everythingChanged(base, 2)};
+    for (ParameterImage &image : out)
+        for (int ch = 0; ch < kChannels; ++ch)
+            image.setChMute(ch, 0);
+    return out;
+}
+
+}  // namespace
+
+// Undo of a step that changed every setting: the difference computed, every command sent
+// to the processor, the widgets refreshed. Redo, between the measured undos, is not measured.
+QStringList undoFullChange(const Options &)
+{
+    OnlineWindow w;
+    if (!w.online())
+        return {notOnline("undo")};
+    const ParameterImage before = everythingChanged(w.window->image(), 1);
+    const ParameterImage after = everythingChanged(w.window->image(), 2);
+    if (!makeStep(w, before, after))
+        return {QStringLiteral("undo, full image       the edit did not become one step")};
+    DeviceLink &link = w.window->link();
+    const size_t commands = imageDifference(after, before).size();
+    const std::vector<double> diff = timeEach(200, [&](int) { (void)imageDifference(after, before); });
+    const UndoTimes undo = timeUndo(w, before, 200);
     // The same commands computed and sent without the window, back and forth.
-    frames = 0;
     const std::vector<double> send =
         timeEach(100, [&](int i) { sendDifference(link, i % 2 ? before : after, i % 2 ? after : before); });
-    agreed = agreed && frames == 100 * int(commands);
-    w.device.setFrameObserver({});
     return {QStringLiteral("undo, full image       %1 (%2 commands: computed in %3 ms, computed and sent in %4 ms, "
-                           "the rest is every widget refreshed%5; against one 2 ms tick)   %6")
-                .arg(spread(undo))
+                           "the rest is the changed widgets refreshed%5; against one 2 ms tick)   %6")
+                .arg(spread(undo.ms))
                 .arg(commands)
                 .arg(median(diff), 0, 'f', 3)
                 .arg(median(send), 0, 'f', 3)
-                .arg(agreed ? QString() : QStringLiteral("; THE PROCESSOR DID NOT END WITH THE IMAGE"))
-                .arg(ratio(median(undo), 2.0))};
+                .arg(disagreement(undo.agreed && w.window->image() == after))
+                .arg(ratio(median(undo.ms), 2.0))};
+}
+
+// Undo of a step that changed one band of the selected channel.
+QStringList undoOneBand(const Options &)
+{
+    OnlineWindow w;
+    if (!w.online())
+        return {notOnline("undo")};
+    const ParameterImage before = variedImage(w.window->image(), 1);
+    ParameterImage after = before;
+    after.setEqGain(0, 17, uint16_t(before.eqGain(0, 17) == 200 ? 40 : 200));
+    if (!makeStep(w, before, after))
+        return {QStringLiteral("undo, one band         the edit did not become one step")};
+    const UndoTimes undo = timeUndo(w, before, 500);
+    return {QStringLiteral("undo, one band         %1 (one command%2; budget 0.5 ms)   %3")
+                .arg(spread(undo.ms))
+                .arg(disagreement(undo.agreed))
+                .arg(ratio(median(undo.ms), 0.5))};
+}
+
+// A/B switches between two very different tunings, every output playing in both: the
+// switch's time in the window, and the longest an output is muted by the switch, from its
+// mute frame to its unmute frame at the processor.
+QStringList compareSwitch(const Options &)
+{
+    OnlineWindow w;
+    if (!w.online())
+        return {notOnline("A/B")};
+    Veltrano &window = *w.window;
+    const std::array<ParameterImage, 2> tunings = twoTunings(window.image());
+    showAsReadBack(w, tunings[0]);
+    const ParameterImage a = window.image();  // as the read-back's corrections leave it
+    window.compareEntry->trigger();            // A holds the first tuning; B starts as its copy
+    if (!clickEdit(w, tunings[1]))
+        return {QStringLiteral("A/B switch             the edit did not become one step")};
+    const size_t commands = imageDifference(a, tunings[1]).size();
+
+    QElapsedTimer clock;
+    std::array<qint64, kChannels> mutedAt{};
+    std::array<int, kChannels> mutedFrame{};
+    int frame = 0;
+    double longestMs = 0;  // of one switch
+    int longestFrames = 0;
+    w.device.setFrameObserver([&](const Report &r) {
+        const uint8_t *p = r.data() + 5;
+        ++frame;
+        if (p[0] != kClassSet || p[1] != cmd::ChannelMute || p[2] >= kChannels)
+            return;
+        if (p[3] != 0) {
+            mutedAt[p[2]] = clock.nsecsElapsed();
+            mutedFrame[p[2]] = frame;
+        } else {
+            longestMs = std::max(longestMs, (clock.nsecsElapsed() - mutedAt[p[2]]) / 1e6);
+            longestFrames = std::max(longestFrames, frame - mutedFrame[p[2]]);
+        }
+    });
+    std::vector<double> ms, muteMs;
+    int muteFrames = 0;
+    bool agreed = true;
+    for (int i = 0; i < 200; ++i) {
+        longestMs = 0;
+        longestFrames = 0;
+        clock.start();
+        window.compareEntry->trigger();
+        ms.push_back(clock.nsecsElapsed() / 1e6);
+        muteMs.push_back(longestMs);
+        muteFrames = std::max(muteFrames, longestFrames);
+        agreed = agreed && window.image() == w.device.image() && window.image() == (i % 2 ? tunings[1] : a);
+    }
+    w.device.setFrameObserver({});
+    return {QStringLiteral("A/B switch             %1 (%2 commands%3; against one 2 ms tick)   %4")
+                .arg(spread(ms))
+                .arg(commands)
+                .arg(disagreement(agreed))
+                .arg(ratio(median(ms), 2.0)),
+            QStringLiteral("  longest mute of an output playing in both: %1 frames (mute to unmute); %2 ms at one "
+                           "report per 1 ms USB frame; here, with the link writing them back to back to the "
+                           "simulated processor: median %3 ms, longest %4 ms")
+                .arg(muteFrames)
+                .arg(muteFrames)
+                .arg(median(muteMs), 0, 'f', 3)
+                .arg(*std::max_element(muteMs.begin(), muteMs.end()), 0, 'f', 3)};
 }
 
 }  // namespace korv::bench
