@@ -107,59 +107,32 @@ bool ImageChanges::anyBand(int ch) const
 
 ImageChanges changesOf(const std::vector<Payload> &commands)
 {
+    using Global = bool ImageChanges::*;
+    using PerChannel = std::array<bool, kChannels> ImageChanges::*;
+    static const std::pair<uint8_t, Global> kGlobal[] = {
+        {cmd::InputSource, &ImageChanges::inputSource}, {cmd::MatrixCell, &ImageChanges::matrix},
+        {cmd::MasterVolume, &ImageChanges::masterVolume}, {cmd::NoiseGate, &ImageChanges::noiseGate},
+        {cmd::Roles, &ImageChanges::roles}};
+    static const std::pair<uint8_t, PerChannel> kPerChannel[] = {
+        {cmd::ChannelVolume, &ImageChanges::volume}, {cmd::ChannelMute, &ImageChanges::mute},
+        {cmd::HighPass, &ImageChanges::highPass},    {cmd::LowPass, &ImageChanges::lowPass},
+        {cmd::Delay, &ImageChanges::delay},          {cmd::Phase, &ImageChanges::phase},
+        {cmd::EqBypass, &ImageChanges::bypass}};
+
     ImageChanges out;
-    const auto channel = [](std::array<bool, kChannels> &flags, uint8_t ch) {
-        if (ch < kChannels)
-            flags[ch] = true;
-    };
     for (const Payload &p : commands) {
         if (p.len < 3 || p.bytes[0] != kClassSet)
             continue;
+        const uint8_t code = p.bytes[1];
         const uint8_t ch = p.bytes[2];
-        switch (p.bytes[1]) {
-        case cmd::InputSource:
-            out.inputSource = true;
-            break;
-        case cmd::ChannelVolume:
-            channel(out.volume, ch);
-            break;
-        case cmd::ChannelMute:
-            channel(out.mute, ch);
-            break;
-        case cmd::HighPass:
-            channel(out.highPass, ch);
-            break;
-        case cmd::LowPass:
-            channel(out.lowPass, ch);
-            break;
-        case cmd::EqBand:
-            if (ch < kChannels && p.len > 3 && p.bytes[3] < kBands)
-                out.band[ch][p.bytes[3]] = true;
-            break;
-        case cmd::Delay:
-            channel(out.delay, ch);
-            break;
-        case cmd::Phase:
-            channel(out.phase, ch);
-            break;
-        case cmd::EqBypass:
-            channel(out.bypass, ch);
-            break;
-        case cmd::MatrixCell:
-            out.matrix = true;
-            break;
-        case cmd::MasterVolume:
-            out.masterVolume = true;
-            break;
-        case cmd::NoiseGate:
-            out.noiseGate = true;
-            break;
-        case cmd::Roles:
-            out.roles = true;
-            break;
-        default:
-            break;
-        }
+        for (const auto &[c, flag] : kGlobal)
+            if (c == code)
+                out.*flag = true;
+        for (const auto &[c, flags] : kPerChannel)
+            if (c == code && ch < kChannels)
+                (out.*flags)[ch] = true;
+        if (code == cmd::EqBand && ch < kChannels && p.len > 3 && p.bytes[3] < kBands)
+            out.band[ch][p.bytes[3]] = true;
     }
     return out;
 }

@@ -204,6 +204,8 @@ private slots:
     void noStepLouderThanBothEnds_data();
     void noStepLouderThanBothEnds();
     void knownLoudSteps_data();
+    void changesNameWhatDiffers_data();
+    void changesNameWhatDiffers();
     void knownLoudSteps();
     void equalSettingsNeedNothing_data();
     void equalSettingsNeedNothing();
@@ -339,23 +341,17 @@ void TstImageDiff::knownLoudSteps_data()
                img.setEqGain(2, 10, 238);
            })
         << Edit([](ParameterImage &img) { img.setEqBypass(2, 0); });
-    QTest::newRow("two boosted bands swap their frequencies")
-        << Edit([](ParameterImage &img) {
-               img.setEqGain(1, 5, 238);
-               img.setEqFreq(1, 5, 500);
-               img.setEqGain(1, 6, 238);
-               img.setEqFreq(1, 6, 2000);
-               img.setEqQ(1, 5, 20);
-               img.setEqQ(1, 6, 20);
-           })
-        << Edit([](ParameterImage &img) {
-               img.setEqGain(1, 5, 238);
-               img.setEqFreq(1, 5, 2000);
-               img.setEqGain(1, 6, 238);
-               img.setEqFreq(1, 6, 500);
-               img.setEqQ(1, 5, 20);
-               img.setEqQ(1, 6, 20);
-           });
+    // CH2's bands 6 and 7 at +11.8 dB, Q 2, at these frequencies.
+    const auto boosts = [](uint16_t band6, uint16_t band7) {
+        return Edit([band6, band7](ParameterImage &img) {
+            for (const auto &[band, freq] : {std::pair{5, band6}, std::pair{6, band7}}) {
+                img.setEqGain(1, band, 238);
+                img.setEqFreq(1, band, freq);
+                img.setEqQ(1, band, 20);
+            }
+        });
+    };
+    QTest::newRow("two boosted bands swap their frequencies") << boosts(500, 2000) << boosts(2000, 500);
     QTest::newRow("routing moves from IN1 to IN2")
         << Edit([](ParameterImage &img) { img.setMatrix(0, 4, 1); })
         << Edit([](ParameterImage &img) { img.setMatrix(1, 4, 1); });
@@ -394,6 +390,53 @@ void TstImageDiff::knownLoudSteps()
     QVERIFY2(loud.isEmpty(), qPrintable(loud));
     const QString back = firstLoudStep(to, from);
     QVERIFY2(back.isEmpty(), qPrintable(back));
+}
+
+void TstImageDiff::changesNameWhatDiffers_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::addColumn<double>("change");
+    for (quint32 seed = 1; seed <= 40; ++seed)
+        QTest::addRow("seed %u", seed) << seed << std::array<double, 4>{0.005, 0.05, 0.3, 1.0}[seed % 4];
+}
+
+// The window refreshes what the commands name: every setting that differs is named, and
+// nothing else but the mutes around an output's commands.
+void TstImageDiff::changesNameWhatDiffers()
+{
+    QFETCH(quint32, seed);
+    QFETCH(double, change);
+    QRandomGenerator rng(seed);
+    ParameterImage from;
+    randomiseSettings(from, rng, 1.0);
+    ParameterImage to = from;
+    randomiseSettings(to, rng, change);
+    const ImageChanges c = changesOf(imageDifference(from, to));
+    QVERIFY(!c.all);
+    QCOMPARE(c.masterVolume, from.totalVol() != to.totalVol());
+    QCOMPARE(c.inputSource, from.inputSource() != to.inputSource());
+    QCOMPARE(c.noiseGate, from.noiseGateLevel() != to.noiseGateLevel() || from.noiseGateEn() != to.noiseGateEn());
+    bool roles = false;
+    bool matrix = false;
+    for (int ch = 0; ch < kChannels; ++ch) {
+        const auto i = size_t(ch);
+        roles = roles || from.chName(ch) != to.chName(ch);
+        for (int row = 0; row < kMatrixRows; ++row)
+            matrix = matrix || from.matrix(row, ch) != to.matrix(row, ch);
+        QCOMPARE(c.volume[i], from.chVol(ch) != to.chVol(ch));
+        QCOMPARE(c.delay[i], from.chDelay(ch) != to.chDelay(ch));
+        QCOMPARE(c.phase[i], from.chPhase(ch) != to.chPhase(ch));
+        QCOMPARE(c.bypass[i], from.eqBypass(ch) != to.eqBypass(ch));
+        QCOMPARE(c.highPass[i], payload::highPass(from, ch) != payload::highPass(to, ch));
+        QCOMPARE(c.lowPass[i], payload::lowPass(from, ch) != payload::lowPass(to, ch));
+        if (from.chMute(ch) != to.chMute(ch))
+            QVERIFY(c.mute[i]);
+        for (int band = 0; band < kBands; ++band)
+            QCOMPARE(c.band[i][size_t(band)], payload::eqBand(from, ch, band) != payload::eqBand(to, ch, band));
+    }
+    QCOMPARE(c.roles, roles);
+    QCOMPARE(c.matrix, matrix);
+    QVERIFY(changesOf(imageDifference(to, to)).mute == (std::array<bool, kChannels>{}));
 }
 
 void TstImageDiff::equalSettingsNeedNothing_data()
