@@ -134,6 +134,12 @@ public:
     {
         Heard out;
         for (int ch = 0; ch < kChannels; ++ch) {
+            for (int row = 0; row < kMatrixRows; ++row)
+                out.inputs[size_t(ch)] += img.matrix(row, ch) != 0 ? 1 : 0;
+            if (img.chMute(ch) != 0) {
+                out.db[size_t(ch)].fill(-std::numeric_limits<double>::infinity());
+                continue;
+            }
             const QByteArray shape = shapeOf(img, ch);
             if (shape != shapes_[size_t(ch)]) {
                 curves_.ComputeEqCurve(img, ch);
@@ -144,9 +150,7 @@ public:
             const double volumeDb = (img.chVol(ch) + img.totalVol()) / 10.0 - 120;
             out.db[size_t(ch)] = curves_.responseDb(ch, img.eqBypass(ch) != 0);
             for (double &v : out.db[size_t(ch)])
-                v = img.chMute(ch) != 0 ? -std::numeric_limits<double>::infinity() : v + volumeDb;
-            for (int row = 0; row < kMatrixRows; ++row)
-                out.inputs[size_t(ch)] += img.matrix(row, ch) != 0 ? 1 : 0;
+                v += volumeDb;
         }
         return out;
     }
