@@ -88,6 +88,10 @@ void Veltrano::refreshFromImage(uint8_t channel)
     DelayFieldActive = delayFieldWasActive;
     BT_CH_Switch(channel);
     link_.ApplyingImage = wasApplying;
+    // Edits by hand reach the analysis window through the user's events; a whole new
+    // image (read-back, undo, A/B) arrives here.
+    if (analysisWindow_.isOpen())
+        analysisWindow_.get()->imageChanged();
 }
 
 }  // namespace korv
