@@ -5,14 +5,13 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <QtCharts/QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -63,10 +62,10 @@ const TextPair kBadFrequency = {"第 %1 行的频率不大于零或不大于上�
                                 "on line %1 the frequency is not above zero or not above the line before."};
 
 const std::vector<ChartPane::Look> kLooks = {
-    {QColor(0x1f, 0x77, 0xb4), Qt::SolidLine, 1.5}, {QColor(0xd6, 0x27, 0x28), Qt::SolidLine, 1.5},
-    {QColor(0x2c, 0xa0, 0x2c), Qt::SolidLine, 1.5}, {QColor(0xff, 0x7f, 0x0e), Qt::SolidLine, 1.5},
-    {QColor(0x94, 0x67, 0xbd), Qt::SolidLine, 1.5}, {QColor(0x17, 0xbe, 0xcf), Qt::SolidLine, 1.5},
-    {QColor(0x00, 0x00, 0x00), Qt::SolidLine, 2.5}, {QColor(0x80, 0x80, 0x80), Qt::SolidLine, 1.5},
+    {QColor(0x1f, 0x77, 0xb4), Qt::SolidLine, 1}, {QColor(0xd6, 0x27, 0x28), Qt::SolidLine, 1},
+    {QColor(0x2c, 0xa0, 0x2c), Qt::SolidLine, 1}, {QColor(0xff, 0x7f, 0x0e), Qt::SolidLine, 1},
+    {QColor(0x94, 0x67, 0xbd), Qt::SolidLine, 1}, {QColor(0x17, 0xbe, 0xcf), Qt::SolidLine, 1},
+    {QColor(0x00, 0x00, 0x00), Qt::SolidLine, 2}, {QColor(0x80, 0x80, 0x80), Qt::SolidLine, 1},
     {QColor(0xa0, 0x20, 0x80), Qt::DashLine, 2.0},
 };
 
@@ -292,6 +291,7 @@ void AnalysisWindow::recompute(bool force)
         if (outputCheck(ch)->isChecked())
             ticked.push_back(&outputs_.output(ch));
     sum_ = sumOf(ticked);
+    ++sumRevision_;
     if (!measurement_.hz.empty()) {
         const ComplexCurve own = outputResponse(image_, measuredOutput_->currentIndex(), measurement_.hz);
         predicted_ = predictedMeasurement(measurement_, magnitudeDb(own), phaseDegrees(own));
@@ -325,17 +325,17 @@ bool AnalysisWindow::curveValues(Curve c, Tab tab, std::vector<double> &hz, std:
     if (c <= Sum) {
         const ComplexCurve &curve = c == Sum ? sum_ : outputs_.output(c);
         hz = analysisGrid();
-        switch (tab) {
-        case Magnitude:
-            values = magnitudeDb(curve);
-            break;
-        case Phase:
-            values = unwrapCheck_->isChecked() ? unwrappedPhaseDegrees(curve, hz) : phaseDegrees(curve);
-            break;
-        default:
-            values = groupDelayMs(curve);
-            break;
+        const int revision = c == Sum ? sumRevision_ : outputs_.revision(c);
+        const bool unwrapped = tab == Phase && unwrapCheck_->isChecked();
+        Derived &d = derived_[static_cast<size_t>(c)][static_cast<size_t>(tab)];
+        if (d.revision != revision || d.unwrapped != unwrapped) {
+            d.revision = revision;
+            d.unwrapped = unwrapped;
+            d.values = tab == Magnitude ? magnitudeDb(curve)
+                       : tab == Phase   ? (unwrapped ? unwrappedPhaseDegrees(curve, hz) : phaseDegrees(curve))
+                                        : groupDelayMs(curve);
         }
+        values = d.values;
         return true;
     }
     const Measurement &m = c == Measured ? measurement_ : predicted_;
@@ -412,7 +412,10 @@ void AnalysisWindow::redrawCurrent()
         roundRange(std::min(0.0, percentileOf(all, 0.02)), std::max(1.0, percentileOf(all, 0.98)), axisLo, axisHi,
                    ticks);
     }
-    p->setValueRange(axisLo, axisHi, ticks);
+    // The axis stays while the curves still fill it: moving it relays every series out.
+    const double shownLo = p->valueAxis()->min(), shownHi = p->valueAxis()->max();
+    if (!(shownLo <= axisLo && shownHi >= axisHi && shownHi - shownLo <= 1.5 * (axisHi - axisLo)))
+        p->setValueRange(axisLo, axisHi, ticks);
     ++redraws_;
     if (readoutHz_ > 0)
         showReadout(readoutHz_);

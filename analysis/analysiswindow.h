@@ -99,6 +99,14 @@ private:
     bool checkQueued_ = false;
     int redraws_ = 0;
     std::array<bool, TabCount> stale_{};
+    int sumRevision_ = 0;
+    // Derived values of the outputs and the sum per tab, kept until their curve changes.
+    struct Derived {
+        int revision = -1;
+        bool unwrapped = false;
+        std::vector<double> values;
+    };
+    mutable std::array<std::array<Derived, TabCount>, Sum + 1> derived_{};
 
     std::array<QCheckBox *, kChannels> outputCheck_{};
     QCheckBox *sumCheck_ = nullptr;

@@ -48,6 +48,7 @@ ChartPane::ChartPane(const std::vector<Look> &looks, QWidget *parent) : QChartVi
         s->setVisible(false);
         series_.push_back(s);
     }
+    drawn_.resize(series_.size());
     setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
@@ -60,14 +61,18 @@ ChartPane::ChartPane(const std::vector<Look> &looks, QWidget *parent) : QChartVi
 void ChartPane::showCurve(int index, const QString &title, const std::vector<double> &hz,
                           const std::vector<double> &values)
 {
+    QLineSeries *s = series(index);
+    s->setName(title);
+    s->setVisible(true);
+    auto &drawn = drawn_[static_cast<size_t>(index)];
+    if (drawn.first == hz && drawn.second == values)
+        return;
+    drawn = {hz, values};
     QVector<QPointF> points;
     points.reserve(static_cast<int>(hz.size()));
     for (size_t i = 0; i < hz.size() && i < values.size(); ++i)
         points.append(QPointF(hz[i], values[i]));
-    QLineSeries *s = series(index);
-    s->setName(title);
     s->replace(points);
-    s->setVisible(true);
 }
 
 void ChartPane::hideCurve(int index)
@@ -85,6 +90,10 @@ void ChartPane::setValueRange(double lo, double hi, int ticks)
 {
     valueAxis_->setRange(lo, hi);
     valueAxis_->setTickCount(ticks);
+    // As many decimals as the step between the ticks needs.
+    const double step = ticks > 1 ? (hi - lo) / (ticks - 1) : 1;
+    const int decimals = step >= 1 ? 0 : step >= 0.1 ? 1 : 2;
+    valueAxis_->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
 }
 
 void ChartPane::mouseMoveEvent(QMouseEvent *event)

@@ -57,6 +57,8 @@ protected:
 
 private:
     std::vector<QLineSeries *> series_;
+    // What each series was last given: replacing a series costs more than comparing.
+    std::vector<std::pair<std::vector<double>, std::vector<double>>> drawn_;
     QLogValueAxis *frequencyAxis_ = nullptr;
     QValueAxis *valueAxis_ = nullptr;
     QGraphicsLineItem *cursor_ = nullptr;

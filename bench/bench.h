@@ -23,6 +23,7 @@ QStringList markerDrag(const Options &options);       // window.cpp
 QStringList channelSwitch(const Options &options);    // window.cpp
 QStringList readBackRefresh(const Options &options);  // window.cpp
 QStringList undoFullChange(const Options &options);   // window.cpp
+QStringList analysisRedraw(const Options &options);   // window.cpp
 
 // A process started with --child MODE: shows one window and reports on stdout.
 int runChild(const QString &mode);

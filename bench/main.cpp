@@ -17,7 +17,8 @@ const struct {
     Figure measure;
 } kFigures[] = {
     {"idle", idleWakeUps},        {"read-back", readBackTime}, {"drag", markerDrag},  {"switch", channelSwitch},
-    {"refresh", readBackRefresh}, {"undo", undoFullChange},    {"start-up", startUp},
+    {"refresh", readBackRefresh}, {"undo", undoFullChange},    {"analysis", analysisRedraw},
+    {"start-up", startUp},
 };
 
 }  // namespace

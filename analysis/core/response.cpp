@@ -11,6 +11,13 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDelayStepSeconds = 0.03e-3;
 
+// a / b for finite values, without the library's care for infinities and NaN.
+std::complex<double> divide(std::complex<double> a, std::complex<double> b)
+{
+    const double n = std::norm(b);
+    return {(a.real() * b.real() + a.imag() * b.imag()) / n, (a.imag() * b.real() - a.real() * b.imag()) / n};
+}
+
 double volumeDb(uint16_t code)
 {
     return code / 10.0 - 60;
@@ -113,8 +120,8 @@ ComplexCurve outputResponse(const ParameterImage &image, int ch, const std::vect
             const std::complex<double> den = 1.0 + b.a1 * z1 + b.a2 * z2;
             const std::complex<double> numRamp = b.b1 * z1 + 2 * b.b2 * z2;
             const std::complex<double> denRamp = b.a1 * z1 + 2 * b.a2 * z2;
-            h *= num / den;
-            logSlope += numRamp / num - denRamp / den;
+            h = h * divide(num, den);
+            logSlope += divide(numRamp, num) - divide(denRamp, den);
         }
         const std::complex<double> value = gain * h * std::polar(1.0, -omega * tau);
         out.value[i] = value;
@@ -196,6 +203,7 @@ bool OutputSet::update(const ParameterImage &image)
             continue;
         keys_[c] = key;
         curves_[c] = outputResponse(image, ch, analysisGrid());
+        ++revisions_[c];
         changed = true;
     }
     valid_ = true;

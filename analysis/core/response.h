@@ -55,10 +55,13 @@ public:
     // Returns true when any output changed.
     bool update(const ParameterImage &image);
     const ComplexCurve &output(int ch) const { return curves_[static_cast<size_t>(ch)]; }
+    // Goes up each time the output is recomputed.
+    int revision(int ch) const { return revisions_[static_cast<size_t>(ch)]; }
 
 private:
     std::array<ComplexCurve, kChannels> curves_;
     std::array<OutputKey, kChannels> keys_{};
+    std::array<int, kChannels> revisions_{};
     bool valid_ = false;
 };
 
