@@ -15,9 +15,10 @@ using QtCharts::QChart;
 
 namespace korv::analysis {
 
-ChartPane::ChartPane(const std::vector<Look> &looks, QWidget *parent) : QChartView(parent)
+// The view owns the chart it is built with; a chart set later would leave its first one behind.
+ChartPane::ChartPane(const std::vector<Look> &looks, QWidget *parent) : QChartView(new QChart, parent)
 {
-    auto *chart = new QChart;
+    QChart *chart = this->chart();
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
     frequencyAxis_ = new QLogValueAxis;
@@ -49,7 +50,6 @@ ChartPane::ChartPane(const std::vector<Look> &looks, QWidget *parent) : QChartVi
         series_.push_back(s);
     }
     drawn_.resize(series_.size());
-    setChart(chart);
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     cursor_ = new QGraphicsLineItem(chart);
