@@ -6,9 +6,11 @@
 
 #include "analysis/core/response.h"
 #include "model/parameterimage.h"
+#include "tests/imagefields.h"
 
 using namespace korv;
 using namespace korv::analysis;
+using korv::test::setCrossover;
 
 namespace {
 
@@ -201,17 +203,7 @@ void TestAnalysisResponse::crossover()
     QFETCH(int, slope);
     QFETCH(int, hz);
     ParameterImage image = flatImage();
-    if (highPass) {
-        image.setHpfFreq(4, uint16_t(hz));
-        image.setHpfSlope(4, uint8_t(slope));
-        image.setHpfType(4, uint8_t(type));
-        image.setHpfOff(4, 0);
-    } else {
-        image.setLpfFreq(4, uint16_t(hz));
-        image.setLpfSlope(4, uint8_t(slope));
-        image.setLpfType(4, uint8_t(type));
-        image.setLpfOff(4, 0);
-    }
+    setCrossover(image, 4, highPass, type, slope, hz);
     // A high-pass is its low-pass prototype with s -> 1/s.
     compareAtEveryPoint(image, 4, [=](double f) {
         const Complex s = warped(f, hz);
@@ -222,14 +214,8 @@ void TestAnalysisResponse::crossover()
 void TestAnalysisResponse::bothFiltersAndBands()
 {
     ParameterImage image = flatImage();
-    image.setHpfFreq(1, 100);
-    image.setHpfSlope(1, 3);
-    image.setHpfType(1, 1);
-    image.setHpfOff(1, 0);
-    image.setLpfFreq(1, 2500);
-    image.setLpfSlope(1, 1);
-    image.setLpfType(1, 0);
-    image.setLpfOff(1, 0);
+    setCrossover(image, 1, true, 1, 3, 100);
+    setCrossover(image, 1, false, 0, 1, 2500);
     image.setEqFreq(1, 10, 400);
     image.setEqGain(1, 10, 90);
     image.setEqQ(1, 10, 20);
@@ -315,8 +301,7 @@ void TestAnalysisResponse::bypassDropsBandsKeepsFilters()
 {
     ParameterImage image = flatImage();
     image.setEqGain(0, 17, 240);
-    image.setHpfOff(0, 0);
-    image.setHpfFreq(0, 200);
+    setCrossover(image, 0, true, 0, 3, 200);
     image.setEqBypass(0, 1);
     compareAtEveryPoint(image, 0, [](double f) { return lowPassPrototype(0, 3, 1.0 / warped(f, 200)); });
 }
@@ -325,8 +310,7 @@ void TestAnalysisResponse::identicalOutputsSumSixDecibels()
 {
     ParameterImage image = flatImage();
     for (int ch : {0, 1}) {
-        image.setHpfOff(ch, 0);
-        image.setHpfFreq(ch, 300);
+        setCrossover(image, ch, true, 0, 3, 300);
         image.setEqGain(ch, 20, 150);
         image.setChDelay(ch, 77);
     }
@@ -348,8 +332,7 @@ void TestAnalysisResponse::invertedOutputCancels()
 {
     ParameterImage image = flatImage();
     for (int ch : {2, 3}) {
-        image.setLpfOff(ch, 0);
-        image.setLpfFreq(ch, 500);
+        setCrossover(image, ch, false, 0, 3, 500);
         image.setEqGain(ch, 3, 60);
     }
     image.setChPhase(3, 1);
@@ -363,12 +346,8 @@ void TestAnalysisResponse::invertedOutputCancels()
 void TestAnalysisResponse::linkwitzRileyPairSumsFlat()
 {
     ParameterImage image = flatImage();
-    image.setLpfOff(0, 0);
-    image.setLpfType(0, 1);
-    image.setLpfFreq(0, 2000);
-    image.setHpfOff(1, 0);
-    image.setHpfType(1, 1);
-    image.setHpfFreq(1, 2000);
+    setCrossover(image, 0, false, 1, 3, 2000);
+    setCrossover(image, 1, true, 1, 3, 2000);
     const ComplexCurve woofer = outputResponse(image, 0, analysisGrid());
     const ComplexCurve tweeter = outputResponse(image, 1, analysisGrid());
     const std::vector<double> sum = magnitudeDb(sumOf({&woofer, &tweeter}));
@@ -386,8 +365,7 @@ void TestAnalysisResponse::linkwitzRileyPairSumsFlat()
 void TestAnalysisResponse::unwrappedPhaseFollowsLongDelays()
 {
     ParameterImage image = flatImage();
-    image.setHpfOff(0, 0);
-    image.setHpfSlope(0, 7);
+    setCrossover(image, 0, true, 0, 7, 20);
     const std::vector<double> &grid = analysisGrid();
     const std::vector<double> filterOnly = unwrappedPhaseDegrees(outputResponse(image, 0, grid), grid);
     image.setChDelay(0, 500);

@@ -14,6 +14,7 @@
 #include "analysis/analysiswindow.h"
 #include "analysis/chartpane.h"
 #include "analysis/core/response.h"
+#include "imagefields.h"
 #include "testfiles.h"
 #include "uifixture.h"
 
@@ -140,10 +141,8 @@ void TstAnalysisWindow::drawsWhatTheCoreComputes()
 {
     WindowFixture f;
     QVERIFY(f.goOnline());
-    f.image().setHpfOff(0, 0);
-    f.image().setHpfFreq(0, 80);
-    f.image().setLpfOff(0, 0);
-    f.image().setLpfType(0, 2);
+    setCrossover(f.image(), 0, true, 0, 1, 80);
+    setCrossover(f.image(), 0, false, 2, 3, 20000);
     f.image().setChDelay(0, 40);
     AnalysisWindow &w = openAnalysis(f);
     compareWithCore(w, f.image(), 0);
@@ -241,10 +240,8 @@ void TstAnalysisWindow::exportsPngAndCsv()
     QFETCH(int, tab);
     WindowFixture f;
     QVERIFY(f.goOnline());
-    f.image().setLpfOff(0, 0);
-    f.image().setLpfFreq(0, 2000);
-    f.image().setHpfOff(1, 0);
-    f.image().setHpfFreq(1, 2000);
+    setCrossover(f.image(), 0, false, 0, 3, 2000);
+    setCrossover(f.image(), 1, true, 0, 3, 2000);
     f.image().setChDelay(1, 12);
     AnalysisWindow &w = openAnalysis(f);
     w.outputCheck(1)->setChecked(true);
@@ -285,9 +282,7 @@ void TstAnalysisWindow::drawsAMeasurementWithTheOutputsFilters()
 {
     WindowFixture f;
     QVERIFY(f.goOnline());
-    f.image().setHpfOff(2, 0);
-    f.image().setHpfFreq(2, 2000);
-    f.image().setHpfType(2, 1);
+    setCrossover(f.image(), 2, true, 1, 3, 2000);
     AnalysisWindow &w = openAnalysis(f);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("tweeter.frd"));
