@@ -67,6 +67,8 @@ void Veltrano::switchLanguage(int language)
     Update_Channel_Name();
     Menu_LanguageSet();
     retranslateHistory();
+    if (analysisWindow_.isOpen())
+        analysisWindow_.get()->retranslate();
 }
 
 void Veltrano::relabelWindow()

@@ -26,6 +26,7 @@ const TextPair kNoiseGateTitle = {"噪声门", "Noise Gate"};
 const TextPair kAboutText = {"关于本机", "About"};
 const TextPair kResetText = {"系统复位", "System Reset"};
 const TextPair kUpgradeText = {"机器固件升级", "Machine Upgrade"};
+const TextPair kAnalysisText = {"响应分析", "Response analysis"};
 
 QMenu *darkMenu(QWidget *parent, const QString &style = kMenuStyle)
 {
@@ -75,6 +76,7 @@ void Veltrano::buildMenus()
     aboutEntry = optionMenu->addAction(QStringLiteral("关于本机"));
     resetEntry = optionMenu->addAction(QStringLiteral("系统复位"));
     upgradeEntry = optionMenu->addAction(QStringLiteral("机器固件升级"));
+    analysisEntry = optionMenu->addAction(QString::fromUtf8(kAnalysisText.chinese));
     chineseEntry = optionMenu->addAction(QStringLiteral("中文"));
     englishEntry = optionMenu->addAction(QStringLiteral("English"));
     // The password dialog is not offered: the entry exists hidden and stays so.
@@ -92,6 +94,7 @@ void Veltrano::buildMenus()
     connect(sceneEntry[3], &QAction::triggered, this, &Veltrano::Sence_Sub4_Fun);
     connect(sceneEntry[4], &QAction::triggered, this, &Veltrano::Sence_Sub5_Fun);
     connect(upgradeEntry, &QAction::triggered, this, &Veltrano::Option_Sub5_Fun);
+    connect(analysisEntry, &QAction::triggered, this, &Veltrano::Option_Analysis_Fun);
 }
 
 void Veltrano::buildFilterMenus()
@@ -140,6 +143,7 @@ void Veltrano::relabelMenus()
     aboutEntry->setText(tr2(kAboutText));
     resetEntry->setText(tr2(kResetText));
     upgradeEntry->setText(tr2(kUpgradeText));
+    analysisEntry->setText(tr2(kAnalysisText));
     for (size_t i = 0; i < sceneEntry.size(); ++i)
         sceneEntry[i]->setText(tr2(kSceneMenuText[i]));
     for (FilterMenus *menus : {&highPassMenus, &lowPassMenus}) {

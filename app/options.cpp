@@ -67,6 +67,18 @@ void Veltrano::Option_Sub3_Fun()
     link_.TryConnect(true);
 }
 
+void Veltrano::Option_Analysis_Fun()
+{
+    if (analysisWindow_.isOpen()) {
+        analysisWindow_.get()->raise();
+        analysisWindow_.get()->activateWindow();
+        return;
+    }
+    auto *window = new analysis::AnalysisWindow(image_, messages_, *files_);
+    analysisWindow_.hold(window);
+    window->show();
+}
+
 void Veltrano::Option_Sub8_Fun()
 {
     Password *dialog = showDialog(new Password);

@@ -135,6 +135,10 @@ void Veltrano::showChanges(const ImageChanges &changed, int channel)
             showChannelChanges(changed, curves);
     }
     link_.ApplyingImage = wasApplying;
+    // Edits by hand reach the analysis window through the user's events; a whole new
+    // image (read-back, undo, A/B) arrives here.
+    if (analysisWindow_.isOpen())
+        analysisWindow_.get()->imageChanged();
 }
 
 // The selected channel's panel and curve, where they changed; `otherCurves` when another

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "analysis/analysiswindow.h"
 #include "app/linktimer.h"
 #include "curve/core/responsemath.h"
 #include "device/link.h"
@@ -180,6 +181,10 @@ public:
     void AllFileSave();
     bool AllFileOpen();
 
+    // The response analysis window, open at most once; it follows every change of the image.
+    void Option_Analysis_Fun();
+    analysis::AnalysisWindow *analysisWindow() const { return analysisWindow_.get(); }
+
     // Firmware upgrade.
     void Option_Sub5_Fun();
     bool UpgradeFileOpen();
@@ -212,7 +217,7 @@ public:
     QMenu *optionMenu = nullptr;
     QMenu *noiseGateMenu = nullptr;
     std::array<QAction *, 7> noiseGateEntry{};
-    QAction *aboutEntry = nullptr, *resetEntry = nullptr, *upgradeEntry = nullptr;
+    QAction *aboutEntry = nullptr, *resetEntry = nullptr, *upgradeEntry = nullptr, *analysisEntry = nullptr;
     QAction *chineseEntry = nullptr, *englishEntry = nullptr, *passwordEntry = nullptr;
     QMenu *sceneMenu = nullptr;
     std::array<QAction *, 5> sceneEntry{};
@@ -367,6 +372,7 @@ private:
     QPointer<SourceSet> matrixDialog_;
     std::vector<QPointer<LinkForm>> linkDialogs_;
     OpenDialog<SenceManage> sceneManager_;  // last, so an open dialog goes before what it uses
+    OpenDialog<analysis::AnalysisWindow> analysisWindow_;
 };
 
 }  // namespace korv

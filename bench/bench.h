@@ -25,6 +25,7 @@ QStringList readBackRefresh(const Options &options);  // window.cpp
 QStringList undoFullChange(const Options &options);   // window.cpp
 QStringList undoOneBand(const Options &options);      // window.cpp
 QStringList compareSwitch(const Options &options);    // window.cpp
+QStringList analysisRedraw(const Options &options);   // window.cpp
 
 // A process started with --child MODE: shows one window and reports on stdout.
 int runChild(const QString &mode);

@@ -18,7 +18,8 @@ const struct {
 } kFigures[] = {
     {"idle", idleWakeUps},        {"read-back", readBackTime}, {"drag", markerDrag},
     {"switch", channelSwitch},    {"refresh", readBackRefresh}, {"undo-band", undoOneBand},
-    {"undo", undoFullChange},     {"ab", compareSwitch},        {"start-up", startUp},
+    {"undo", undoFullChange},     {"ab", compareSwitch},        {"analysis", analysisRedraw},
+    {"start-up", startUp},
 };
 
 }  // namespace

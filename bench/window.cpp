@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QCheckBox>
+#include <QTabWidget>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
@@ -7,6 +9,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "analysis/analysiswindow.h"
+#include "analysis/chartpane.h"
 #include "app/veltrano.h"
 #include "bench/bench.h"
 #include "curve/dragpushbutton.h"
@@ -367,6 +371,49 @@ QStringList compareSwitch(const Options &)
                 .arg(muteFrames)
                 .arg(median(muteMs), 0, 'f', 3)
                 .arg(*std::max_element(muteMs.begin(), muteMs.end()), 0, 'f', 3)};
+}
+
+// The analysis window with all six outputs and their sum drawn: an edit of one band, then
+// of the master volume (all six recomputed), until the chart is painted again.
+QStringList analysisRedraw(const Options &)
+{
+    OnlineWindow w;
+    Veltrano &window = *w.window;
+    window.image() = variedImage(window.image(), 1);
+    for (int ch = 0; ch < kChannels; ++ch) {
+        window.image().setChMute(ch, 0);
+        window.image().setHpfOff(ch, 0);
+        window.image().setLpfOff(ch, 0);
+    }
+    window.analysisEntry->trigger();
+    analysis::AnalysisWindow &a = *window.analysisWindow();
+    for (int ch = 0; ch < kChannels; ++ch)
+        a.outputCheck(ch)->setChecked(true);
+    a.sumCheck()->setChecked(true);
+    a.resize(1000, 640);
+    QApplication::processEvents();
+    const auto redraw = [&a] {
+        a.imageChanged();
+        a.pane(a.tabs()->currentIndex())->viewport()->repaint();
+    };
+    const std::vector<double> band = timeEach(300, [&](int i) {
+        window.image().setEqGain(i % kChannels, (i * 7) % kBands, uint16_t(60 + (i * 37) % 121));
+        redraw();
+    });
+    const std::vector<double> master = timeEach(100, [&](int i) {
+        window.image().setTotalVol(uint16_t(400 + i % 200));
+        redraw();
+    });
+    const int points = int(analysis::analysisGrid().size());
+    return {QStringLiteral("analysis, band edit    %1 (six outputs and their sum, %2 points each, one output "
+                           "recomputed, chart painted; against one 16.7 ms frame)   %3")
+                .arg(spread(band))
+                .arg(points)
+                .arg(ratio(median(band), 16.7)),
+            QStringLiteral("analysis, master vol   %1 (all six outputs recomputed, chart painted; against one 16.7 ms "
+                           "frame)   %2")
+                .arg(spread(master))
+                .arg(ratio(median(master), 16.7))};
 }
 
 }  // namespace korv::bench

@@ -3,7 +3,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config qtbase5-dev libhidapi-dev libudev-dev fonts-wqy-microhei)
+packages=(build-essential cmake pkg-config qtbase5-dev libqt5charts5-dev libhidapi-dev libudev-dev fonts-wqy-microhei)
+# KORV_QT_MAJOR=6 scripts/setup.sh builds against Qt 6 instead.
+qt_major="${KORV_QT_MAJOR:-5}"
+if [ "$qt_major" = 6 ]; then packages+=(qt6-base-dev qt6-charts-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -17,5 +20,5 @@ fi
 
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORV_QT_MAJOR="$qt_major" "${launcher[@]}" >/dev/null
 cmake --build build -j"$(nproc)"

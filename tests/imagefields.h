@@ -56,4 +56,20 @@ inline void setField(ParameterImage &img, const QString &name, int ch, int band,
     set.value(name)(img, ch, band, v);
 }
 
+// Switches a channel's high-pass or low-pass on with a family code, slope code and corner.
+inline void setCrossover(ParameterImage &img, int ch, bool highPass, int type, int slope, int hz)
+{
+    if (highPass) {
+        img.setHpfType(ch, uint8_t(type));
+        img.setHpfSlope(ch, uint8_t(slope));
+        img.setHpfFreq(ch, uint16_t(hz));
+        img.setHpfOff(ch, 0);
+    } else {
+        img.setLpfType(ch, uint8_t(type));
+        img.setLpfSlope(ch, uint8_t(slope));
+        img.setLpfFreq(ch, uint16_t(hz));
+        img.setLpfOff(ch, 0);
+    }
+}
+
 }  // namespace korv::test

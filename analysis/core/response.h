@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <complex>
+#include <vector>
+
+#include "model/parameterimage.h"
+
+namespace korv::analysis {
+
+constexpr double kSampleRate = 48000;
+constexpr int kPointsPerDecade = 200;
+constexpr double kLowestHz = 10;
+constexpr double kHighestHz = 24000;
+
+// 10 Hz * 10^(k / 200) up to 24 kHz. The top point stays just below half the sampling
+// rate, where every active low-pass has a true zero and no phase.
+const std::vector<double> &analysisGrid();
+
+// A complex response at a list of frequencies with its derivative along angular
+// frequency (per rad/s), from which the group delay follows exactly.
+struct ComplexCurve {
+    std::vector<std::complex<double>> value;
+    std::vector<std::complex<double>> slope;
+    size_t size() const { return value.size(); }
+};
+
+// The bytes of the image one output's response depends on, compared to skip recomputing:
+// master and channel volume, mute, delay, phase, bypass, the bands and both filters.
+constexpr int kOutputKeySize = 9 + kBands * 5 + 10;
+using OutputKey = std::array<uint8_t, kOutputKeySize>;
+OutputKey outputKey(const ParameterImage &image, int ch);
+
+// Output ch of the image at the given frequencies: its 31 peaking bands (none while the
+// equaliser is bypassed), high-pass and low-pass when switched on, channel and master
+// volume, mute (a zero response), polarity and delay (0.03 ms a step).
+ComplexCurve outputResponse(const ParameterImage &image, int ch, const std::vector<double> &hz);
+
+// The complex sum of several responses of the same frequencies.
+ComplexCurve sumOf(const std::vector<const ComplexCurve *> &curves);
+
+// Derived views, one value per point. A zero response reads kFloorDb, phase 0, delay 0.
+constexpr double kFloorDb = -300;
+std::vector<double> magnitudeDb(const ComplexCurve &curve);
+// Degrees in (-180, 180].
+std::vector<double> phaseDegrees(const ComplexCurve &curve);
+// Degrees, continuous along the frequencies hz of the curve, starting in (-180, 180].
+std::vector<double> unwrappedPhaseDegrees(const ComplexCurve &curve, const std::vector<double> &hz);
+// Milliseconds.
+std::vector<double> groupDelayMs(const ComplexCurve &curve);
+
+// The six outputs on the analysis grid, each recomputed only when its settings changed.
+class OutputSet {
+public:
+    // Returns true when any output changed.
+    bool update(const ParameterImage &image);
+    const ComplexCurve &output(int ch) const { return curves_[static_cast<size_t>(ch)]; }
+    // Goes up each time the output is recomputed.
+    int revision(int ch) const { return revisions_[static_cast<size_t>(ch)]; }
+
+private:
+    std::array<ComplexCurve, kChannels> curves_;
+    std::array<OutputKey, kChannels> keys_{};
+    std::array<int, kChannels> revisions_{};
+    bool valid_ = false;
+};
+
+}  // namespace korv::analysis
