@@ -1,0 +1,13 @@
+#pragma once
+
+class QPushButton;
+class QString;
+
+namespace korv {
+
+// Shows text on a button in the button's form font, or in the largest smaller size
+// that fits the room its style leaves for text (beside the menu arrow of a menu
+// button), so that no text runs past the button's edge or under its arrow.
+void setFittedText(QPushButton *button, const QString &text);
+
+}  // namespace korv
