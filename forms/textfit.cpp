@@ -1,6 +1,7 @@
 #include "forms/textfit.h"
 
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 
@@ -22,20 +23,31 @@ int textRoom(const QPushButton *button)
         room -= style::kMenuArrowWidth + 4;
     return room;
 }
+
+// Starts from the font the widget had when it was first fitted, its form font.
+void showInFittingFont(QWidget *widget, int room, const QString &text)
+{
+    widget->ensurePolished();
+    if (!widget->property(kFormFont).isValid())
+        widget->setProperty(kFormFont, widget->font());
+    QFont font = widget->property(kFormFont).value<QFont>();
+    while (font.pointSize() > kSmallestPointSize && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPointSize(font.pointSize() - 1);
+    if (widget->font() != font)
+        widget->setFont(font);
+}
 }  // namespace
 
 void setFittedText(QPushButton *button, const QString &text)
 {
-    button->ensurePolished();
-    if (!button->property(kFormFont).isValid())
-        button->setProperty(kFormFont, button->font());
-    QFont font = button->property(kFormFont).value<QFont>();
-    const int room = textRoom(button);
-    while (font.pointSize() > kSmallestPointSize && QFontMetrics(font).horizontalAdvance(text) > room)
-        font.setPointSize(font.pointSize() - 1);
-    if (button->font() != font)
-        button->setFont(font);
+    showInFittingFont(button, textRoom(button), text);
     button->setText(text);
+}
+
+void setFittedText(QLabel *label, const QString &text)
+{
+    showInFittingFont(label, label->contentsRect().width() - 2 * label->margin(), text);
+    label->setText(text);
 }
 
 }  // namespace korv

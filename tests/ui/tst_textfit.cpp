@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QImage>
 #include <QMap>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -186,14 +187,13 @@ struct ValueTexts {
 
 // Every text a widget may show: what it shows now and, for the widgets whose text
 // follows a value, the texts of every value.
-QMap<QWidget *, QList<const QStringList *>> textsOf(Veltrano &w, const ValueTexts &v, QList<QStringList> &shown)
+QMap<QWidget *, QList<const QStringList *>> textsOf(QWidget &top, const ValueTexts &v, QList<QStringList> &shown)
 {
-    MainForm &ui = w.form();
     QMap<QWidget *, QList<const QStringList *>> texts;
-    const QList<QWidget *> children = w.findChildren<QWidget *>();
+    const QList<QWidget *> children = top.findChildren<QWidget *>();
     shown.reserve(children.size());
     for (QWidget *child : children) {
-        if (!child->isVisibleTo(&w) || qobject_cast<DragPushButton *>(child))
+        if (!child->isVisibleTo(&top) || qobject_cast<DragPushButton *>(child))
             continue;
         const QString now = shownText(child);
         if (now.isEmpty())
@@ -201,6 +201,10 @@ QMap<QWidget *, QList<const QStringList *>> textsOf(Veltrano &w, const ValueText
         shown << QStringList{now};
         texts[child] << &shown.last();
     }
+    auto *w = qobject_cast<Veltrano *>(&top);
+    if (!w)
+        return texts;
+    MainForm &ui = w->form();
     for (const MainForm::BandWidgets &b : ui.band) {
         texts[b.gain] << &v.gains;
         texts[b.q] << &v.qs;
@@ -221,21 +225,34 @@ QMap<QWidget *, QList<const QStringList *>> textsOf(Veltrano &w, const ValueText
     return texts;
 }
 
-// Widgets stacked above w that show a text and cover part of it.
-QList<QWidget *> coveringSiblings(QWidget *w)
+// The rectangle a text of the given width takes in its room, one line high and
+// centred vertically as every widget here draws it.
+QRect textBox(QWidget *w, const TextPlace &p, int width)
 {
-    QList<QWidget *> above;
+    const QRect span = textSpan(p, width);
+    const int height = w->fontMetrics().height();
+    return QRect(span.left(), w->y() + (w->height() - height) / 2, span.width(), height);
+}
+
+// What a widget stacked above w hides of it: a label only its text, since its
+// background is clear; any other widget all of itself.
+QList<QPair<QWidget *, QRect>> coveringSiblings(QWidget *w)
+{
+    QList<QPair<QWidget *, QRect>> above;
     const QObjectList &siblings = w->parentWidget()->children();
     for (int i = siblings.indexOf(w) + 1; i < siblings.size(); ++i) {
         auto *s = qobject_cast<QWidget *>(siblings[i]);
-        if (s && s->isVisibleTo(w->window()) && !shownText(s).isEmpty() && !qobject_cast<DragPushButton *>(s) &&
-            s->geometry().intersects(w->geometry()))
-            above << s;
+        if (!s || !s->isVisibleTo(w->window()) || shownText(s).isEmpty() || qobject_cast<DragPushButton *>(s))
+            continue;
+        QRect covered = s->geometry();
+        if (qobject_cast<QLabel *>(s))
+            covered = textBox(s, *placeOf(s), s->fontMetrics().horizontalAdvance(shownText(s)));
+        above << qMakePair(s, covered);
     }
     return above;
 }
 
-QStringList misfits(Veltrano &w)
+QStringList misfits(QWidget &w)
 {
     QStringList found;
     const ValueTexts values;
@@ -245,9 +262,14 @@ QStringList misfits(Veltrano &w)
     QHash<QString, QPair<QString, int>> widestIn;
     for (auto it = texts.begin(); it != texts.end(); ++it) {
         QWidget *widget = it.key();
-        const std::optional<TextPlace> place = placeOf(widget);
+        std::optional<TextPlace> place = placeOf(widget);
         if (!place)
             continue;
+        // What lies outside the parent is not drawn at all, and a widget placed wholly
+        // outside it shows nothing.
+        if (!widget->geometry().intersects(widget->parentWidget()->rect()))
+            continue;
+        place->room &= widget->parentWidget()->rect();
         const QFontMetrics fm = widget->fontMetrics();
         QString widest;
         int widestWidth = -1;
@@ -280,12 +302,12 @@ QStringList misfits(Veltrano &w)
             found << QStringLiteral("%1 needs %2 px, has %3").arg(where).arg(need).arg(place->room.width());
             continue;
         }
-        const QRect span = textSpan(*place, need);
-        for (QWidget *s : coveringSiblings(widget))
-            if (s->geometry().intersects(span))
+        const QRect box = textBox(widget, *place, need);
+        for (const auto &s : coveringSiblings(widget))
+            if (s.second.intersects(box))
                 found << QStringLiteral("%1 runs under %2 (%3 px)")
-                             .arg(where, s->objectName())
-                             .arg(s->geometry().intersected(span).width());
+                             .arg(where, s.first->objectName())
+                             .arg(s.second.intersected(box).width());
     }
     return found;
 }
@@ -301,6 +323,8 @@ private slots:
     void everyTextFitsItsWidget();
     void menuButtonsFitWithoutTheFormFont_data();
     void menuButtonsFitWithoutTheFormFont();
+    void dialogTextsFit_data();
+    void dialogTextsFit();
 };
 
 void TstTextFit::everyTextFitsItsWidget_data()
@@ -392,6 +416,56 @@ void TstTextFit::menuButtonsFitWithoutTheFormFont()
     }
     initFonts();
     found.removeDuplicates();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+}
+
+void TstTextFit::dialogTextsFit_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("dialog");
+    const char *names[] = {"link", "source set", "scenes", "about", "password"};
+    for (int language : {0, 1})
+        for (int d = 0; d < 5; ++d)
+            QTest::addRow("%s, %s", language == 0 ? "Chinese" : "English", names[d]) << language << d;
+}
+
+// The dialogs beside the window, opened in either language.
+void TstTextFit::dialogTextsFit()
+{
+    QFETCH(int, language);
+    QFETCH(int, dialog);
+
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    (language == 0 ? w.chineseEntry : w.englishEntry)->trigger();
+    const QWidgetList before = QApplication::topLevelWidgets();
+    switch (dialog) {
+    case 0:
+        QTest::mouseClick(f.ui().BT_LINK, Qt::LeftButton);
+        break;
+    case 1:
+        QTest::mouseClick(f.ui().BT_MATRIX, Qt::LeftButton);
+        break;
+    case 2:
+        w.sceneEntry[0]->trigger();
+        break;
+    case 3:
+        w.aboutEntry->trigger();
+        break;
+    default:
+        w.passwordEntry->trigger();
+        break;
+    }
+    QWidget *opened = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != &w && top->isVisible() && !qobject_cast<QMenu *>(top) && !before.contains(top))
+            opened = top;
+    QVERIFY(opened);
+    QVERIFY(QTest::qWaitForWindowExposed(opened));
+    const QStringList found = misfits(*opened);
     QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 }
 
