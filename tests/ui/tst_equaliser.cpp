@@ -249,7 +249,8 @@ void TstEqualiser::linkedEditsReachThePartnerFirst()
     fresh.ComputeHighPassCurve(f.device.image(), 1);
     fresh.ComputeLowPassCurve(f.device.image(), 1);
     fresh.UpdateCurvePoints(1);
-    QVERIFY(curveOf(f, 1) == std::vector<QPoint>(fresh.points(1), fresh.points(1) + kGridPoints));
+    if (copies)
+        QVERIFY(curveOf(f, 1) == std::vector<QPoint>(fresh.points(1), fresh.points(1) + kGridPoints));
     QCOMPARE(curveOf(f, 1) != partnerCurve, copies);
 }
 

@@ -13,50 +13,14 @@
 
 #include "curve/dragpushbutton.h"
 #include "ui/eqframes.h"
+#include "ui/markerpointer.h"
 #include "ui/uifixture.h"
 
 using namespace korv;
 using namespace korv::test;
 
 namespace {
-// Drives a marker as a user would: the pointer holds it at a grip point, and every move is
-// delivered in the marker's coordinates as they are when the move arrives.
-class Pointer {
-public:
-    explicit Pointer(QWidget *marker) : marker_(marker) {}
-
-    void press() { QTest::mousePress(marker_, Qt::LeftButton, Qt::NoModifier, kGrip); }
-
-    // Moves the pointer so that the grip lands on the given marker top-left, in window coordinates.
-    void moveTo(const QPoint &topLeft)
-    {
-        local_ = topLeft + kGrip - marker_->pos();
-        QMouseEvent move(QEvent::MouseMove, local_, marker_->mapToGlobal(local_), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(marker_, &move);
-    }
-
-    // Moves in even steps, then once more on the spot so the last position is read as well.
-    void glideTo(const QPoint &topLeft, int steps = 8)
-    {
-        const QPoint from = marker_->pos();
-        for (int i = 1; i <= steps; ++i)
-            moveTo(from + (topLeft - from) * i / steps);
-        moveTo(marker_->pos());
-    }
-
-    void release()
-    {
-        QMouseEvent up(QEvent::MouseButtonRelease, local_, marker_->mapToGlobal(local_), Qt::LeftButton, Qt::NoButton,
-                       Qt::NoModifier);
-        QApplication::sendEvent(marker_, &up);
-    }
-
-private:
-    static constexpr QPoint kGrip{5, 5};
-    QWidget *marker_;
-    QPoint local_{kGrip};
-};
+using Pointer = MarkerPointer;
 
 const QString kHighNormal =
     QStringLiteral("DragPushButton{border-image: url(:/PNG/H_Nor.png);background-color: transparent;}");

@@ -13,6 +13,7 @@
 #include "curve/dragpushbutton.h"
 #include "model/stepping.h"
 #include "model/values.h"
+#include "ui/markerpointer.h"
 #include "ui/uifixture.h"
 
 using namespace korv;
@@ -75,31 +76,7 @@ std::vector<QPoint> drawnCurve(Veltrano &w, int ch)
     return {w.curves().points(ch), w.curves().points(ch) + kGridPoints};
 }
 
-// A pointer holding a marker at a grip point; every move arrives in the marker's
-// coordinates as they are at that moment.
-class Pointer {
-public:
-    explicit Pointer(QWidget *marker) : marker_(marker) {}
-    void press() { QTest::mousePress(marker_, Qt::LeftButton, Qt::NoModifier, kGrip); }
-    void moveBy(const QPoint &shift)
-    {
-        local_ = kGrip + shift;
-        QMouseEvent move(QEvent::MouseMove, local_, marker_->mapToGlobal(local_), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(marker_, &move);
-    }
-    void release()
-    {
-        QMouseEvent up(QEvent::MouseButtonRelease, local_, marker_->mapToGlobal(local_), Qt::LeftButton, Qt::NoButton,
-                       Qt::NoModifier);
-        QApplication::sendEvent(marker_, &up);
-    }
-
-private:
-    static constexpr QPoint kGrip{5, 5};
-    QWidget *marker_;
-    QPoint local_{kGrip};
-};
+using Pointer = MarkerPointer;
 
 enum class Leave { Tab, ClickField, Channel };
 enum class Edit { GainField, FreqField, QField, GainWheel, BandMarker, HighPassField, LowPassSlope, HighPassMarker };

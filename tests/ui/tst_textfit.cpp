@@ -312,6 +312,16 @@ QStringList misfits(QWidget &w)
     return found;
 }
 
+// Shows the window and switches it to a language through the option menu.
+bool showIn(Veltrano &w, int language)
+{
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return false;
+    (language == 0 ? w.chineseEntry : w.englishEntry)->trigger();
+    return Language == language;
+}
+
 }  // namespace
 
 class TstTextFit : public QObject {
@@ -348,10 +358,7 @@ void TstTextFit::everyTextFitsItsWidget()
     if (online)
         QVERIFY(f.goOnline());
     Veltrano &w = *f.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    (language == 0 ? w.chineseEntry : w.englishEntry)->trigger();
-    QCOMPARE(Language, language);
+    QVERIFY(showIn(w, language));
 
     QStringList found = misfits(w);
     for (int ch = 0; ch < kChannels; ++ch)
@@ -385,9 +392,7 @@ void TstTextFit::menuButtonsFitWithoutTheFormFont()
     WindowFixture f;
     QVERIFY(f.goOnline());
     Veltrano &w = *f.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    (language == 0 ? w.chineseEntry : w.englishEntry)->trigger();
+    QVERIFY(showIn(w, language));
 
     QStringList found;
     const auto check = [&found](QPushButton *b) {
@@ -438,9 +443,7 @@ void TstTextFit::dialogTextsFit()
     WindowFixture f;
     QVERIFY(f.goOnline());
     Veltrano &w = *f.window;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    (language == 0 ? w.chineseEntry : w.englishEntry)->trigger();
+    QVERIFY(showIn(w, language));
     const QWidgetList before = QApplication::topLevelWidgets();
     switch (dialog) {
     case 0:
