@@ -3,6 +3,7 @@
 
 #include "app/veltrano.h"
 #include "forms/mainform.h"
+#include "forms/textfit.h"
 #include "model/roles.h"
 #include "model/texts.h"
 
@@ -74,7 +75,7 @@ void Veltrano::switchLanguage(int language)
 void Veltrano::relabelWindow()
 {
     for (const ButtonText &t : kButtonTexts)
-        ((*ui).*t.button)->setText(tr2(t.text));
+        setFittedText((*ui).*t.button, tr2(t.text));
     for (const LabelText &t : kLabelTexts)
         ((*ui).*t.label)->setText(tr2(t.text));
     for (int ch = 0; ch < kChannels; ++ch) {

@@ -273,6 +273,8 @@ private:
 
     // Wheel and arrow-key stepping of the numeric fields.
     void fieldSelected(QLineEdit *field, const SteppedField &which);
+    QString storedText(const SteppedField &which) const;
+    void showStoredText(QLineEdit *field, const SteppedField &which);
     void stepField(const SteppedField &which, bool up, StepSpeed speed, bool wheel);
     void stepVolume(QSlider *slider, bool up, StepSpeed speed);
     void stepDelay(int ch, bool up, StepSpeed speed, bool wheel);

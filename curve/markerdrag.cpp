@@ -102,16 +102,19 @@ bool Veltrano::markerEvent(QObject *watched, QEvent *event)
         highPassMarker->setStyleSheet(style::crossoverMarkerStyle(false, false));
         lowPassMarker->setStyleSheet(style::crossoverMarkerStyle(true, false));
         const int band = bandMarkerIndex(watched);
+        // Each move stored the position the previous one left, so the marker may stand
+        // beside what is stored: it goes back to its band's, or its filter's, frequency.
         if (band >= 0) {
-            // The height snaps back to the stored gain; the left edge stays where the drag left it.
             selection_.currentBand = static_cast<uint8_t>(band);
             refreshEqCurve(selection_.currentChannel);
-            placeBandMarkerHeight(band);
+            placeBandMarker(band);
         } else if (HighPassDragging) {
             HighPassDragging = false;
+            refreshFilterCurve(Filter::HighPass, selection_.currentChannel);
             update();
         } else if (LowPassDragging) {
             LowPassDragging = false;
+            refreshFilterCurve(Filter::LowPass, selection_.currentChannel);
             update();
         }
         break;

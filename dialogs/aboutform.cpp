@@ -5,6 +5,7 @@
 
 #include "dialogs/formparts.h"
 #include "forms/styles.h"
+#include "forms/textfit.h"
 #include "model/texts.h"
 
 namespace korv {
@@ -26,7 +27,8 @@ AboutForm::AboutForm(uint8_t firmwareVersion, QWidget *parent) : FramelessDialog
         QStringLiteral("QDialog#AboutForm{background-color: rgb(15, 16, 16);border: 2px solid rgb(192, 192, 192);}"));
 
     label_2 = placeLabel(this, "label_2", {128, 22, 199, 39}, tr2(kTitleText), formFont("Arial", 14));
-    label_4 = placeLabel(this, "label_4", {126, 86, 211, 39}, tr2(kApplicationText), formFont("Arial", 12));
+    label_4 = placeLabel(this, "label_4", {126, 86, 211, 39}, QString(), formFont("Arial", 12));
+    setFittedText(label_4, tr2(kApplicationText));
     label_5 = placeLabel(this, "label_5", {126, 118, 211, 39}, tr2(kRightsText));
     label_6 = placeLabel(this, "label_6", {126, 152, 123, 39}, tr2(kFirmwareText));
     label_8 = placeLabel(this, "label_8", {258, 154, 107, 39}, QString::number(firmwareVersion));

@@ -7,6 +7,7 @@
 #include "device/protocol.h"
 #include "dialogs/formparts.h"
 #include "forms/styles.h"
+#include "forms/textfit.h"
 
 namespace korv {
 
@@ -22,8 +23,8 @@ Password::Password(QWidget *parent) : FramelessDialog(parent)
     setWindowTitle(QStringLiteral("Dialog"));
     setStyleSheet(QStringLiteral("background-color: rgb(67, 67, 68);\nborder : 2px solid gray;"));
 
-    label_17 =
-        placeLabel(this, "label_17", {48, 96, 117, 25}, QStringLiteral("请输入新密码:"), formFont(kYahei, 14), kGrey);
+    label_17 = placeLabel(this, "label_17", {48, 96, 117, 25}, QString(), formFont(kYahei, 14), kGrey);
+    setFittedText(label_17, QStringLiteral("请输入新密码:"));
 
     Edit_Password = placeWidget<QLineEdit>(this, "Edit_Password", {176, 98, 103, 27});
     Edit_Password->setFont(formFont(kYahei, 12));
@@ -34,8 +35,8 @@ Password::Password(QWidget *parent) : FramelessDialog(parent)
     // A password is never shown in clear, not even while it is typed.
     Edit_Password->setEchoMode(QLineEdit::Password);
 
-    label_18 = placeLabel(this, "label_18", {50, 142, 387, 25},
-                          QStringLiteral("提示：请输入8位密码，然后按回车进行设定。"), formFont(kYahei, 14), kGrey);
+    label_18 = placeLabel(this, "label_18", {50, 142, 387, 25}, QString(), formFont(kYahei, 14), kGrey);
+    setFittedText(label_18, QStringLiteral("提示：请输入8位密码，然后按回车进行设定。"));
     label_19 =
         placeLabel(this, "label_19", {106, 174, 529, 25}, QStringLiteral("注：保留的8位数字密码不能设为联机密码。"),
                    formFont(kYahei, 14), QStringLiteral("rgb(255, 0, 0)"));

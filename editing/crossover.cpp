@@ -4,6 +4,7 @@
 #include "app/veltrano.h"
 #include "curve/dragpushbutton.h"
 #include "forms/mainform.h"
+#include "forms/textfit.h"
 #include "model/filterfields.h"
 #include "model/payloads.h"
 #include "model/texts.h"
@@ -38,8 +39,8 @@ void Veltrano::showFilterButtons(Filter f)
     const FilterFields &ff = filterFields(f);
     const FilterPanel &p = panel(f);
     const int c = selection_.currentChannel;
-    p.type->setText(typeText((image_.*ff.type)(c)));
-    p.slope->setText(slopeButtonText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
+    setFittedText(p.type, typeText((image_.*ff.type)(c)));
+    setFittedText(p.slope, slopeButtonText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
 }
 
 void Veltrano::refreshFilterCurve(Filter f, int ch)
@@ -78,7 +79,7 @@ void Veltrano::filterTypeChosen(Filter f, int entry)
     const int c = selection_.currentChannel;
     const FilterFields &ff = filterFields(f);
     (image_.*ff.setType)(c, static_cast<uint8_t>(entry - 1));
-    panel(f).type->setText(typeText((image_.*ff.type)(c)));
+    setFittedText(panel(f).type, typeText((image_.*ff.type)(c)));
     filterTail(f);
 }
 
@@ -93,7 +94,7 @@ void Veltrano::filterSlopeChosen(Filter f, int entry)
         (image_.*ff.setOff)(c, 0);
     }
     // A menu choice touches only its own button; a half-typed frequency stays in its field.
-    panel(f).slope->setText(slopeButtonText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
+    setFittedText(panel(f).slope, slopeButtonText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
     filterTail(f);
 }
 

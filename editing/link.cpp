@@ -61,7 +61,7 @@ void Veltrano::LinkForm_BypassUpdate(uint8_t TempCH)
 }
 
 // Edits of a linked channel are repeated on its partners, each under the
-// edited channel's own mode; the partners' curves are not recomputed.
+// edited channel's own mode; a partner's curve follows, for its box may be ticked.
 void Veltrano::LinkCopyEqBand(int a, int band)
 {
     if (!copiesEq(LinkMode[a]))
@@ -72,6 +72,7 @@ void Veltrano::LinkCopyEqBand(int a, int band)
         image_.setEqFreq(i, band, image_.eqFreq(a, band));
         image_.setEqGain(i, band, image_.eqGain(a, band));
         image_.setEqQ(i, band, image_.eqQ(a, band));
+        curves_.ComputeChannelCurve(image_, i);
         sendEqBand(i, band);
     }
 }
@@ -94,6 +95,7 @@ void Veltrano::linkCopyFilter(Filter f, int a)
         if (!LinkMatrix[a][i])
             continue;
         copyFilter(image_, f, a, i);
+        curves_.ComputeChannelCurve(image_, i);
         sendFilter(f, i);
     }
 }

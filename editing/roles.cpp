@@ -3,6 +3,7 @@
 
 #include "app/veltrano.h"
 #include "forms/mainform.h"
+#include "forms/textfit.h"
 #include "model/payloads.h"
 #include "model/roles.h"
 #include "model/texts.h"
@@ -39,7 +40,7 @@ void Veltrano::CH_Name_Fun(int ch, int code)
 void Veltrano::Update_Channel_Name()
 {
     for (int ch = 0; ch < kChannels; ++ch)
-        ui->channel[ch].role->setText(tr2(roleName(image_.chName(ch))));
+        setFittedText(ui->channel[ch].role, tr2(roleName(image_.chName(ch))));
 }
 
 // Each of the codes 0..18 can be held by one channel only, so it is greyed out in

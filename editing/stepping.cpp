@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSlider>
@@ -20,6 +22,8 @@ bool consumesSteps(FieldKind kind)
 
 // Focus and clicks select the field's text and its band or channel; the wheel
 // steps by one, the Up and Down keys by one and, held down, by the fast step.
+// Typed text is taken only on Return: a field left any other way shows what is
+// stored again, except while its own edit menu (cut, copy, paste) is open.
 bool Veltrano::fieldEvent(QLineEdit *field, const SteppedField &which, QEvent *event)
 {
     switch (event->type()) {
@@ -27,6 +31,13 @@ bool Veltrano::fieldEvent(QLineEdit *field, const SteppedField &which, QEvent *e
     case QEvent::MouseButtonRelease:
         fieldSelected(field, which);
         return false;
+    case QEvent::FocusOut: {
+        const QWidget *popup = QApplication::activePopupWidget();
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason || !popup ||
+            popup->parentWidget() != field)
+            showStoredText(field, which);
+        return false;
+    }
     case QEvent::Wheel: {
         const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
         if (delta != 0)
@@ -43,6 +54,39 @@ bool Veltrano::fieldEvent(QLineEdit *field, const SteppedField &which, QEvent *e
     default:
         return false;
     }
+}
+
+// The text a field shows for what is stored: band and crossover fields show the
+// selected channel's.
+QString Veltrano::storedText(const SteppedField &which) const
+{
+    const int c = selection_.currentChannel;
+    switch (which.kind) {
+    case FieldKind::MasterVolume:
+        return volumeText(image_.totalVol());
+    case FieldKind::ChannelVolume:
+        return volumeText(image_.chVol(which.index));
+    case FieldKind::ChannelDelay:
+        return GetDelayDisplayStr(image_.chDelay(which.index));
+    case FieldKind::HighPassFreq:
+        return QString::number(image_.hpfFreq(c));
+    case FieldKind::LowPassFreq:
+        return QString::number(image_.lpfFreq(c));
+    case FieldKind::BandGain:
+        return gainText(image_.eqGain(c, which.index));
+    case FieldKind::BandFreq:
+        return frequencyText(image_.eqFreq(c, which.index));
+    case FieldKind::BandQ:
+        return qText(image_.eqQ(c, which.index));
+    }
+    return {};
+}
+
+void Veltrano::showStoredText(QLineEdit *field, const SteppedField &which)
+{
+    const QString text = storedText(which);
+    if (field->text() != text)
+        field->setText(text);
 }
 
 void Veltrano::fieldSelected(QLineEdit *field, const SteppedField &which)

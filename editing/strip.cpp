@@ -76,8 +76,11 @@ void Veltrano::CH_Switch(uint8_t c)
     ui->CH_Frame->setGeometry(kFrameX[c], kFrameY, kFrameWidth[c], kFrameHeight);
     selection_.currentBand = 0;
     selection_.currentChannel = c;
-    ui->channel[c].volume->setText(volumeText(image_.chVol(c)));
-    ui->channel[c].delay->setText(GetDelayDisplayStr(image_.chDelay(c)));
+    // Every strip shows what is stored, whatever was typed and left there.
+    for (int ch = 0; ch < kChannels; ++ch) {
+        showStoredText(ui->channel[ch].volume, {FieldKind::ChannelVolume, ch});
+        showStoredText(ui->channel[ch].delay, {FieldKind::ChannelDelay, ch});
+    }
 
     showFilterPanel(Filter::HighPass);
     showFilterPanel(Filter::LowPass);

@@ -100,6 +100,13 @@ QLineEdit *makeEdit(QWidget *parent, const QString &name, const QRect &geometry,
     return w;
 }
 
+// Value fields whose border cannot be seen on their background: the text may use the
+// border's pixel on either side, so the widest value fits without scrolling.
+void useBorderForText(QLineEdit *field)
+{
+    field->setTextMargins(-1, 0, -1, 0);
+}
+
 // Read-only captions are edits without border: the scale texts and the band numbers.
 QLineEdit *makeCaption(QWidget *parent, const QString &name, const QRect &geometry, const QString &text)
 {
@@ -388,6 +395,8 @@ void MainForm::setupCaptions(QWidget *window)
         const QString name = c == 0 ? QStringLiteral("checkBox") : numbered("checkBox_", c + 1);
         auto *box = place<QCheckBox>(window, name, {kCurveCheckX[c], 256, 75, 16});
         box->setText(QStringLiteral("CH%1曲线").arg(c + 1));
+        // Small enough that the text ends before the next box, which lies over this one's right part.
+        applyFont(box, plain(8));
         box->setStyleSheet(style::checkBoxStyle(name, kCurveCheckColor[c]));
         curveCheck[c] = box;
     }
@@ -409,6 +418,8 @@ void MainForm::setupBands(QWidget *window)
         const QString gainName = numbered("Edit_EQ_Gain_", n);
         b.gain = makeEdit(window, gainName, {x, 316, 35, 16}, QStringLiteral("0.0"), plain(8),
                           style::lineEditStyle(gainName, kTransparent));
+        for (QLineEdit *field : {b.freq, b.q, b.gain})
+            useBorderForText(field);
 
         b.gainSlider = makeSlider(window, numbered("Slider_EQ_Gain_Bar_", n), {kBandSliderX[i], 340, 18, 101}, 240, 120,
                                   kEqHandle);
@@ -440,8 +451,9 @@ void MainForm::setupChannels(QWidget *window)
                              yahei(10), style::menuButtonStyle(roleName));
 
         const QString volumeName = numbered("Edit_CHVol_", n);
-        ch.volume = makeEdit(window, volumeName, {kVolumeX[c], 514, 48, 16}, QStringLiteral("0.0dB"), kKeepFont,
+        ch.volume = makeEdit(window, volumeName, {kVolumeX[c], 514, 48, 16}, QStringLiteral("0.0dB"), plain(8),
                              style::lineEditStyle(volumeName, kBlack));
+        useBorderForText(ch.volume);
         ch.volumeSlider = makeSlider(window, numbered("Slider_CHVol_Bar_", n), {kVolumeSliderX[c], 538, 18, 140}, 600,
                                      0, kVolumeHandle);
 
@@ -457,8 +469,9 @@ void MainForm::setupChannels(QWidget *window)
                              style::filledButtonStyle(kPushButton, syncName, stripGrey, white));
 
         const QString delayName = numbered("Edit_CHDelay_", n);
-        ch.delay = makeEdit(window, delayName, {kDelayX[c], 664, 52, 16}, QStringLiteral("0ms"), yahei(10),
+        ch.delay = makeEdit(window, delayName, {kDelayX[c], 664, 52, 16}, QStringLiteral("0ms"), yahei(8),
                             style::lineEditStyle(delayName, kBlack));
+        useBorderForText(ch.delay);
     }
 }
 

@@ -12,6 +12,7 @@ void restyle(QWidget *widget, const QString &sheet)
 
 namespace {
 
+// Border and padding as kButtonFrameX counts them.
 const QString kButtonShape =
     QStringLiteral("border:1px groove gray;border-radius:6px;padding:1px 4px;border-style: outset;");
 

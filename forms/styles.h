@@ -14,6 +14,11 @@ namespace korv::style {
 // spend most of its time there.
 void restyle(QWidget *widget, const QString &sheet);
 
+// Each side of a styled button: its 1-pixel border and 4 pixels of padding.
+constexpr int kButtonFrameX = 5;
+// The width of the menu arrow image (DownNor.png, DownOn.png) of menuButtonStyle().
+constexpr int kMenuArrowWidth = 9;
+
 // Toggle and select buttons: dark (grey, white text) when off, light (pale, lightText) when on.
 // BT_CH1 dark: "QPushButton#BT_CH1{background-color: rgb(72, 72, 73);color:white;border:1px groove gray;
 // border-radius:6px;padding:1px 4px;border-style: outset;}"

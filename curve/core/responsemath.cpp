@@ -184,6 +184,18 @@ CrossoverGeometry ResponseCurves::ComputeLowPassCurve(const ParameterImage &imag
                             LowPassCurve[static_cast<size_t>(c)], LowPassLine);
 }
 
+void ResponseCurves::ComputeChannelCurve(const ParameterImage &image, int c)
+{
+    const auto ch = static_cast<size_t>(c);
+    QLine unusedLine;
+    ComputeEqCurve(image, c);
+    computeCrossover(Pass::High, image.hpfFreq(c), image.hpfSlope(c), image.hpfOff(c), image.hpfType(c),
+                     HighPassCurve[ch], unusedLine);
+    computeCrossover(Pass::Low, image.lpfFreq(c), image.lpfSlope(c), image.lpfOff(c), image.lpfType(c),
+                     LowPassCurve[ch], unusedLine);
+    UpdateCurvePoints(c);
+}
+
 CrossoverGeometry ResponseCurves::computeCrossover(Pass pass, uint16_t freq, uint8_t slope, uint8_t off, uint8_t type,
                                                    Table &out, QLine &line) const
 {

@@ -44,6 +44,10 @@ public:
     CrossoverGeometry ComputeHighPassCurve(const ParameterImage &image, int c);
     CrossoverGeometry ComputeLowPassCurve(const ParameterImage &image, int c);
     void UpdateCurvePoints(int c);
+    // The whole curve of a channel drawn beside the selected one: its equaliser, both
+    // crossovers and its points. The dotted lines stay where they are, since they
+    // belong to the selected channel.
+    void ComputeChannelCurve(const ParameterImage &image, int c);
 
     const QPoint *points(int c) const { return CurvePoints[static_cast<size_t>(c)].data(); }
     QLine highPassLine() const { return HighPassLine; }

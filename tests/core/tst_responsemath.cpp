@@ -1,6 +1,8 @@
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "curve/core/responsemath.h"
 #include "model/parameterimage.h"
@@ -95,6 +97,7 @@ private slots:
     void recomputingChangesNothingAndTouchesOnlyItsChannel();
     void responseInDecibels_data();
     void responseInDecibels();
+    void channelCurveBesideTheSelectedKeepsItsLines();
 };
 
 void TstResponseMath::frequencyToX_data()
@@ -566,6 +569,36 @@ void TstResponseMath::responseInDecibels()
     QVERIFY2(std::abs(*std::max_element(db.begin(), db.end()) - peakDb) < 0.3,
              qPrintable(QString::number(*std::max_element(db.begin(), db.end()))));
     QVERIFY2(std::abs(db[nearest] - at1kDb) < 0.3, qPrintable(QString::number(db[nearest])));
+}
+
+// A channel drawn beside the selected one gets the same curve as when it is selected,
+// while the dotted lines stay the selected channel's.
+void TstResponseMath::channelCurveBesideTheSelectedKeepsItsLines()
+{
+    ParameterImage image;
+    for (int band = 0; band < kBands; ++band)
+        image.setEqGain(4, band, static_cast<uint16_t>((band * 53) % 241));
+    setFilter(image, kHigh, 4, 0, 2, 150, 0);
+    setFilter(image, kLow, 4, 1, 4, 6000, 0);
+    setFilter(image, kHigh, 1, 2, 1, 40, 0);
+    setFilter(image, kLow, 1, 0, 3, 16000, 0);
+
+    ResponseCurves selected;
+    computeAll(selected, image, 4);
+    const std::vector<QPoint> expected(selected.points(4), selected.points(4) + kGridPoints);
+
+    ResponseCurves curves;
+    computeAll(curves, image, 1);
+    const QLine high = curves.highPassLine();
+    const QLine low = curves.lowPassLine();
+    curves.ComputeChannelCurve(image, 4);
+    QVERIFY(std::equal(expected.begin(), expected.end(), curves.points(4)));
+    QVERIFY(curves.eqCurve(4) == selected.eqCurve(4));
+    QVERIFY(curves.highPassCurve(4) == selected.highPassCurve(4));
+    QVERIFY(curves.lowPassCurve(4) == selected.lowPassCurve(4));
+    QCOMPARE(curves.highPassLine(), high);
+    QCOMPARE(curves.lowPassLine(), low);
+    QVERIFY(selected.highPassLine() != high && selected.lowPassLine() != low);
 }
 
 QTEST_APPLESS_MAIN(TstResponseMath)

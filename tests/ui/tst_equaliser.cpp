@@ -242,8 +242,16 @@ void TstEqualiser::linkedEditsReachThePartnerFirst()
     QCOMPARE(int(f.image().eqGain(1, kBand)), copies ? gain : 120);
     QCOMPARE(int(f.image().eqFreq(1, kBand)), copies ? freq : kBaseFreq);
     QCOMPARE(int(f.image().eqQ(1, kBand)), copies ? q : kBaseQ);
-    // The partner's curve is left as it was; it is recomputed when the partner is selected.
-    QVERIFY(curveOf(f, 1) == partnerCurve);
+    // A partner that received the edit has its curve drawn from its new settings; one that
+    // did not keeps its curve.
+    ResponseCurves fresh;
+    fresh.ComputeEqCurve(f.device.image(), 1);
+    fresh.ComputeHighPassCurve(f.device.image(), 1);
+    fresh.ComputeLowPassCurve(f.device.image(), 1);
+    fresh.UpdateCurvePoints(1);
+    if (copies)
+        QVERIFY(curveOf(f, 1) == std::vector<QPoint>(fresh.points(1), fresh.points(1) + kGridPoints));
+    QCOMPARE(curveOf(f, 1) != partnerCurve, copies);
 }
 
 void TstEqualiser::sliderStoresAndSends()

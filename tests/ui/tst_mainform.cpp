@@ -307,7 +307,7 @@ void TestMainForm::fonts_data()
     QTest::newRow("BT_CH_NAME_3") << yahei << 10;
     QTest::newRow("BT_Phase_2") << yahei << 10;
     QTest::newRow("BT_Mute_6") << yahei << 10;
-    QTest::newRow("Edit_CHDelay_2") << yahei << 10;
+    QTest::newRow("Edit_CHDelay_2") << yahei << 8;
     QTest::newRow("Edit_HPF_Freq") << yahei << 10;
     QTest::newRow("BT_INPUT_OPT") << yahei << 10;
     QTest::newRow("Edit_Password") << yahei << 12;

@@ -13,50 +13,14 @@
 
 #include "curve/dragpushbutton.h"
 #include "ui/eqframes.h"
+#include "ui/markerpointer.h"
 #include "ui/uifixture.h"
 
 using namespace korv;
 using namespace korv::test;
 
 namespace {
-// Drives a marker as a user would: the pointer holds it at a grip point, and every move is
-// delivered in the marker's coordinates as they are when the move arrives.
-class Pointer {
-public:
-    explicit Pointer(QWidget *marker) : marker_(marker) {}
-
-    void press() { QTest::mousePress(marker_, Qt::LeftButton, Qt::NoModifier, kGrip); }
-
-    // Moves the pointer so that the grip lands on the given marker top-left, in window coordinates.
-    void moveTo(const QPoint &topLeft)
-    {
-        local_ = topLeft + kGrip - marker_->pos();
-        QMouseEvent move(QEvent::MouseMove, local_, marker_->mapToGlobal(local_), Qt::NoButton, Qt::LeftButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(marker_, &move);
-    }
-
-    // Moves in even steps, then once more on the spot so the last position is read as well.
-    void glideTo(const QPoint &topLeft, int steps = 8)
-    {
-        const QPoint from = marker_->pos();
-        for (int i = 1; i <= steps; ++i)
-            moveTo(from + (topLeft - from) * i / steps);
-        moveTo(marker_->pos());
-    }
-
-    void release()
-    {
-        QMouseEvent up(QEvent::MouseButtonRelease, local_, marker_->mapToGlobal(local_), Qt::LeftButton, Qt::NoButton,
-                       Qt::NoModifier);
-        QApplication::sendEvent(marker_, &up);
-    }
-
-private:
-    static constexpr QPoint kGrip{5, 5};
-    QWidget *marker_;
-    QPoint local_{kGrip};
-};
+using Pointer = MarkerPointer;
 
 const QString kHighNormal =
     QStringLiteral("DragPushButton{border-image: url(:/PNG/H_Nor.png);background-color: transparent;}");
@@ -139,9 +103,11 @@ void TstMarkerDrag::bandDrag()
         QCOMPARE(b.gainSlider->value(), g);
         QCOMPARE(b.gain->text(), QString::number((g - 120) / 10.0, 'f', 1));
         QCOMPARE(b.freq->text(), QString::number(hz));
-        // The release settles the height on the stored gain and leaves the left edge alone.
-        QCOMPARE(marker->geometry(), QRect(droppedLeft, GainToY(g) - 5, 11, 11));
-        QCOMPARE(b.label->geometry(), QRect(droppedLeft, GainToY(g) - 20, 18, 18));
+        // The release settles the marker on the stored frequency and gain; the last move was
+        // read on the spot, so that is where the pointer dropped it.
+        QCOMPARE(marker->geometry(), bandMarkerRect(hz, g));
+        QCOMPARE(b.label->geometry(), bandLabelRect(hz, g));
+        QCOMPARE(marker->x(), droppedLeft);
 
         const QByteArrayList frames = f.sent();
         if (!online) {
@@ -194,18 +160,19 @@ void TstMarkerDrag::eachMoveReadsThePreviousPosition()
     QCOMPARE(f.ui().band[band].led->styleSheet(),
              QStringLiteral("border-radius:6px;padding:1px 5px;border-style: outset;background-color:rgb(255,68,0);"));
 
-    // A last move that no later move reads: the release snaps the height back to the stored
-    // gain but keeps the left edge where the pointer left it.
+    // A last move that no later move reads: the release puts the marker back on the stored
+    // frequency and gain, away from where the pointer left it.
     pointer.moveTo(marker->pos() + QPoint(30, 25));
     const int droppedLeft = marker->x();
     const int storedGain = f.image().eqGain(0, band);
+    const int storedHz = f.image().eqFreq(0, band);
     QVERIFY(marker->y() != GainToY(storedGain) - 5);
+    QVERIFY(FrequencyToX(storedHz) != droppedLeft);
     f.clearSent();
     pointer.release();
     QVERIFY(f.sent().isEmpty());
-    QCOMPARE(marker->geometry(), QRect(droppedLeft, GainToY(storedGain) - 5, 11, 11));
-    QCOMPARE(f.ui().band[band].label->geometry(), QRect(droppedLeft, GainToY(storedGain) - 20, 18, 18));
-    QVERIFY(FrequencyToX(f.image().eqFreq(0, band)) != droppedLeft);
+    QCOMPARE(marker->geometry(), bandMarkerRect(storedHz, storedGain));
+    QCOMPARE(f.ui().band[band].label->geometry(), bandLabelRect(storedHz, storedGain));
     QVERIFY(f.imagesAgree());
 }
 
