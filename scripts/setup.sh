@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Installs what the build needs on a Debian machine, then configures and builds.
+# Installs what the build needs on a Debian machine, then configures build/ and builds the
+# targets given (every target without arguments).
+#   scripts/setup.sh [TARGET...]
+# With KORV_CHECKS=1 it also installs what the full test run needs: Qt 6, the packaging
+# tools, lintian and the validators of the desktop files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config qtbase5-dev libhidapi-dev libudev-dev fonts-wqy-microhei)
+if [ "${KORV_CHECKS:-0}" = 1 ]; then
+  packages+=(qt6-base-dev dpkg-dev file lintian appstream desktop-file-utils shared-mime-info libxml2-utils man-db)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -18,4 +25,6 @@ fi
 launcher=()
 command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
-cmake --build build -j"$(nproc)"
+targets=()
+[ $# -gt 0 ] && targets=(--target "$@")
+cmake --build build -j"$(nproc)" "${targets[@]}"
