@@ -13,16 +13,16 @@ id=com.talvan.Korvelonia
 expected=(
   ./usr/bin/korvelonia
   ./usr/lib/udev/rules.d/60-korvelonia.rules
-  ./usr/share/applications/$id.desktop
-  ./usr/share/metainfo/$id.metainfo.xml
-  ./usr/share/mime/packages/$id.xml
-  ./usr/share/icons/hicolor/scalable/apps/$id.svg
+  "./usr/share/applications/$id.desktop"
+  "./usr/share/metainfo/$id.metainfo.xml"
+  "./usr/share/mime/packages/$id.xml"
+  "./usr/share/icons/hicolor/scalable/apps/$id.svg"
   ./usr/share/man/man1/korvelonia.1.gz
   ./usr/share/doc/korvelonia/copyright
   ./usr/share/doc/korvelonia/changelog.gz
 )
 for size in 16 24 32 48 64 128 256; do
-  expected+=(./usr/share/icons/hicolor/${size}x${size}/apps/$id.png)
+  expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
 done
 dpkg-deb --contents "$deb" | awk '{print $6}' >"$work/list"
 for f in "${expected[@]}"; do
