@@ -72,7 +72,7 @@ void LinkTimer::arm()
         return;
     armedFor_ = due;
     timer_.setSingleShot(!everyTick);
-    timer_.start(everyTick ? LinkScheduler::kTickMs : static_cast<int>(qBound<qint64>(0, due - link_.now(), 1 << 30)));
+    timer_.start(everyTick ? LinkScheduler::kTickMs : static_cast<int>(qBound(qint64(0), qint64(due - link_.now()), qint64(1) << 30)));
 }
 
 }  // namespace korv

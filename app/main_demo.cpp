@@ -72,6 +72,7 @@ int main(int argc, char *argv[])
     QCommandLineParser options;
     options.setApplicationDescription(QStringLiteral("Korvelonia demo with a simulated processor"));
     options.addHelpOption();
+    options.addVersionOption();
     const QCommandLineOption frameLog(QStringLiteral("frame-log"),
                                       QStringLiteral("Write every frame the processor receives, one hex line each."),
                                       QStringLiteral("file"));

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCommandLineParser>
 
 #include "app/appsetup.h"
 #include "app/veltrano.h"
@@ -12,6 +13,17 @@ int main(int argc, char *argv[])
     korv::initResources();  // before the application object, so qt.conf is read
     QApplication app(argc, argv);
     korv::setupApplication(app);
+    // --version and --help answer and end the program; any other argument is ignored.
+    QCommandLineParser options;
+    options.setApplicationDescription(QStringLiteral("Tunes the Korvelonia processor over USB"));
+    const QCommandLineOption help = options.addHelpOption();
+    const QCommandLineOption version = options.addVersionOption();
+    options.parse(app.arguments());
+    if (options.isSet(version))
+        options.showVersion();
+    if (options.isSet(help))
+        options.showHelp();
+
     korv::HidTransport transport;
     korv::SystemDeviceWatch watch;
     korv::QtMessageSeam messages;

@@ -12,6 +12,7 @@
 #include "dialogs/messagebox.h"
 #include "dialogs/sourceset.h"
 #include "forms/mainform.h"
+#include "forms/mouseposition.h"
 #include "forms/styles.h"
 #include "model/debuglog.h"
 #include "model/payloads.h"
@@ -140,12 +141,13 @@ void Veltrano::on_BT_MIN_clicked()
 
 void Veltrano::mousePressEvent(QMouseEvent *event)
 {
-    KORV_DEBUG_LINE("mousePressEvent", QStringLiteral("%1 %2").arg(event->x()).arg(event->y()));
+    const QPoint at = localPosition(event).toPoint();
+    KORV_DEBUG_LINE("mousePressEvent", QStringLiteral("%1 %2").arg(at.x()).arg(at.y()));
     // A press below the strip ends any drag, so a later move into the strip cannot
     // make the window jump by a stale offset.
-    dragFromStrip_ = event->button() == Qt::LeftButton && event->y() < kTitleStripHeight;
+    dragFromStrip_ = event->button() == Qt::LeftButton && at.y() < kTitleStripHeight;
     if (dragFromStrip_) {
-        dragOffset_ = event->globalPos() - pos();
+        dragOffset_ = screenPosition(event).toPoint() - pos();
         event->accept();
     }
 }
@@ -153,9 +155,10 @@ void Veltrano::mousePressEvent(QMouseEvent *event)
 void Veltrano::mouseMoveEvent(QMouseEvent *event)
 {
     const bool held = event->buttons() & Qt::LeftButton;
-    KORV_DEBUG_LINE("mouseMoveEvent", QStringLiteral("%1 %2").arg(held).arg(event->y()));
-    if (held && dragFromStrip_ && event->y() < kTitleStripHeight) {
-        move(event->globalPos() - dragOffset_);
+    const int y = localPosition(event).toPoint().y();
+    KORV_DEBUG_LINE("mouseMoveEvent", QStringLiteral("%1 %2").arg(held).arg(y));
+    if (held && dragFromStrip_ && y < kTitleStripHeight) {
+        move(screenPosition(event).toPoint() - dragOffset_);
         event->accept();
     }
 }

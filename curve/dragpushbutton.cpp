@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QtGlobal>
 
+#include "forms/mouseposition.h"
+
 const QString DragPushButton::kBandMarkerStyle =
     QStringLiteral("QPushButton{border-image: url(:/PNG/Marker.png);background-color: transparent;}");
 
@@ -14,13 +16,13 @@ DragPushButton::DragPushButton(const QString &text, QWidget *parent) : QPushButt
 
 void DragPushButton::mousePressEvent(QMouseEvent *event)
 {
-    pressPoint = QPoint(qRound(event->localPos().x()), qRound(event->localPos().y()));
+    pressPoint = QPoint(qRound(korv::localPosition(event).x()), qRound(korv::localPosition(event).y()));
     emit Mark_Point_UpdateEvent(1, 1);
 }
 
 void DragPushButton::mouseMoveEvent(QMouseEvent *event)
 {
-    lastPoint = event->pos();
+    lastPoint = korv::localPosition(event).toPoint();
     const int left = qBound(kMinLeft, x() + lastPoint.x() - pressPoint.x(), kMaxLeft);
     const int top =
         (topHeld && topHeld()) ? kCrossoverTop : qBound(kMinTop, y() + lastPoint.y() - pressPoint.y(), kMaxTop);

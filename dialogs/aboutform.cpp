@@ -7,12 +7,13 @@
 #include "forms/styles.h"
 #include "forms/textfit.h"
 #include "model/texts.h"
+#include "model/version.h"
 
 namespace korv {
 
 namespace {
 const TextPair kTitleText = {"关于 TALVAN DSP", "About TALVAN DSP"};
-const TextPair kApplicationText = {"应用程序版本 Korvelonia 1.1", "Application Korvelonia 1.1"};
+const TextPair kApplicationText = {"应用程序版本 Korvelonia " KORV_VERSION, "Application Korvelonia " KORV_VERSION};
 const TextPair kRightsText = {"版权所有 © TALVAN", "Copyright © TALVAN"};
 const TextPair kFirmwareText = {"机器固件版本：", "Firmware Version:"};
 const TextPair kOkText = {"确定", "OK"};

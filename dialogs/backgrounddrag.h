@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include "forms/mouseposition.h"
+
 namespace korv {
 
 // Moves a frameless window by dragging anywhere on its background: the press keeps
@@ -31,11 +33,7 @@ public:
 private:
     static QPoint screenPoint(const QMouseEvent *event)
     {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-        return event->globalPosition().toPoint();
-#else
-        return event->screenPos().toPoint();
-#endif
+        return screenPosition(event).toPoint();
     }
 
     QPoint offset_;

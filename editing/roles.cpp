@@ -65,8 +65,11 @@ void Veltrano::MarkUsedRoles()
     for (RoleMenu &rm : roleMenus) {
         for (int code = 0; code <= role::SingleSub; ++code) {
             rm.entry[code]->setCheckable(false);
-            if (code <= role::RightSub)
+            if (code <= role::RightSub) {
                 rm.entry[code]->setCheckable(true);
+                // Qt 5 drops the tick with the checkability; Qt 6 keeps it until told.
+                rm.entry[code]->setChecked(false);
+            }
         }
     }
     for (int ch = 0; ch < kChannels; ++ch) {

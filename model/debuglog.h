@@ -2,6 +2,10 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QLoggingCategory>
+
+// The handlers' debug lines; off unless switched on, e.g. QT_LOGGING_RULES="korvelonia.handlers=true".
+Q_DECLARE_LOGGING_CATEGORY(korvDebugLog)
 
 namespace korv {
 
@@ -9,11 +13,11 @@ namespace korv {
 // The date pattern really is "yyyy-mm-dd": its "mm" is the minute, as the tool always wrote it.
 template <typename T> void debugLine(int line, const char *function, const T &value)
 {
-    qDebug() << "["
-             << "..\\MKV-37(Halverin)\\veltrano"
-             << ":" << line << ":" << function
-             << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-mm-dd hh:mm:ss:zzz")).toUtf8().constData()
-             << "]" << value;
+    qCDebug(korvDebugLog) << "["
+                          << "..\\MKV-37(Halverin)\\veltrano"
+                          << ":" << line << ":" << function
+                          << QDateTime::currentDateTime().toString(QStringLiteral("yyyy-mm-dd hh:mm:ss:zzz")).toUtf8().constData()
+                          << "]" << value;
 }
 
 }  // namespace korv

@@ -34,14 +34,14 @@ std::optional<Exact> parseExact(const QString &text, bool allowPoint = true)
     const int intStart = i;
     while (i < s.size() && isAsciiDigit(s[i]))
         ++i;
-    QStringRef intDigits = s.midRef(intStart, i - intStart);
+    QStringView intDigits = QStringView(s).mid(intStart, i - intStart);
 
-    QStringRef fracDigits;
+    QStringView fracDigits;
     if (allowPoint && i < s.size() && s[i] == QLatin1Char('.')) {
         const int fracStart = ++i;
         while (i < s.size() && isAsciiDigit(s[i]))
             ++i;
-        fracDigits = s.midRef(fracStart, i - fracStart);
+        fracDigits = QStringView(s).mid(fracStart, i - fracStart);
     }
     if (i != s.size() || (intDigits.isEmpty() && fracDigits.isEmpty()))
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "model/parameterimage.h"
+#include "model/version.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ class TstDemo : public QObject {
 private slots:
     void connectsByItselfAndLogsTheReadBack();
     void anotherDeviceNameIsRefused();
+    void versionAnswersAndEnds();
 };
 
 void TstDemo::connectsByItselfAndLogsTheReadBack()
@@ -99,6 +101,17 @@ void TstDemo::anotherDeviceNameIsRefused()
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines.first().left(20), QStringLiteral("00 fa a2 00 02 06 16"));
     endDemo(demo);
+}
+
+// --version prints the name and the version the About box shows, and no window opens.
+void TstDemo::versionAnswersAndEnds()
+{
+    QProcess demo;
+    startDemo(demo, {QStringLiteral("--version")});
+    QVERIFY(demo.waitForFinished(20000));
+    QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(demo.exitCode(), 0);
+    QCOMPARE(demo.readAllStandardOutput(), QByteArray("Korvelonia " KORV_VERSION "\n"));
 }
 
 QTEST_GUILESS_MAIN(TstDemo)

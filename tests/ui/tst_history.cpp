@@ -960,8 +960,8 @@ void TstHistory::entriesAndTexts()
 void TstHistory::keysWorkWhileAFieldHasFocus_data()
 {
     QTest::addColumn<QKeySequence>("redo");
-    QTest::newRow("Ctrl+Shift+Z") << QKeySequence(Qt::CTRL + Qt::SHIFT + Qt::Key_Z);
-    QTest::newRow("Ctrl+Y") << QKeySequence(Qt::CTRL + Qt::Key_Y);
+    QTest::newRow("Ctrl+Shift+Z") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    QTest::newRow("Ctrl+Y") << QKeySequence(Qt::CTRL | Qt::Key_Y);
 }
 
 void TstHistory::keysWorkWhileAFieldHasFocus()
@@ -980,12 +980,12 @@ void TstHistory::keysWorkWhileAFieldHasFocus()
     const ParameterImage edited = f.image();
     QVERIFY(edited != start);
 
-    QTest::keySequence(field, QKeySequence(Qt::CTRL + Qt::Key_Z));
+    QTest::keySequence(field, QKeySequence(Qt::CTRL | Qt::Key_Z));
     QVERIFY(f.image() == start);
     QCOMPARE(field->text(), QStringLiteral("0.0dB"));
     QTest::keySequence(QApplication::focusWidget(), redo);
     QVERIFY(f.image() == edited);
-    QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL + Qt::Key_B));
+    QTest::keySequence(QApplication::focusWidget(), QKeySequence(Qt::CTRL | Qt::Key_B));
     QVERIFY(w.history().comparing());
     QVERIFY(f.imagesAgree());
 }
