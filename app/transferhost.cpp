@@ -63,7 +63,8 @@ TransferResult Veltrano::runTransfer(bool lockClose, const std::function<Transfe
     const ControlsLock lock({ui->BT_MIN, lockClose ? nullptr : ui->BT_CLOSE});
     TransferResult result;
     {
-        BlockTransfer transfer(link_, transferWait_, [this](int value) { showTickBar(value); });
+        BlockTransfer transfer(
+            link_, transferWait_, [this](int value) { showTickBar(value); }, [this] { hideTickBar(); });
         result = run(transfer);
     }
     hideTickBar();

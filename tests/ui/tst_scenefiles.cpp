@@ -5,6 +5,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "device/transfer.h"
 #include "scenes/core/scenefile.h"
 #include "tests/testfiles.h"
 #include "dialogs/sourceset.h"
@@ -111,6 +112,7 @@ private slots:
     void unansweredBlockEndsInFailureMessage_data();
     void unansweredBlockEndsInFailureMessage();
     void editDuringTransferSendsNothing();
+    void loadAllHidesTheBarBeforeItsLastWait();
     void unplugAtRandomBlockFailsAndReconnects_data();
     void unplugAtRandomBlockFailsAndReconnects();
 
@@ -123,7 +125,10 @@ void TstSceneFiles::init()
 {
     f = std::make_unique<TransferFixture>();
     waits.clear();
-    f->window->setTransferWait([this](int ms) { waits << ms; });
+    f->window->setTransferWait([this](int ms) {
+        waits << ms;
+        f->now += ms;
+    });
     for (int n = 1; n <= kSceneCount; ++n)
         f->device.setScene(n, "Scene", patternImage(40 + n));
 }
@@ -342,10 +347,13 @@ void TstSceneFiles::unansweredBlockEndsInFailureMessage()
     f->files.paths = {op == Op::LoadSingle ? f->path("single.QSX7") : f->path("all.QAX7")};
     f->device.leaveUnanswered(1 << 20);
     Language = 1;
+    const qint64 start = f->now;
     runOp(*f->window, op);
     QCOMPARE(f->seam.notices, QStringList{message});
-    QCOMPARE(f->sent().size(), 1 + 20);
-    QCOMPARE(f->sent().count(f->sent().first()), 21);
+    // The first block, sent again and again until the bound has passed.
+    QVERIFY(f->sent().size() > 1000);
+    QCOMPARE(f->sent().count(f->sent().first()), f->sent().size());
+    QVERIFY(f->now - start >= BlockTransfer::kAnswerTimeoutMs);
     QVERIFY(f->ui().TickBar->isHidden());
     QCOMPARE(f->link().IdleCountdown, uint16_t(400));
     QVERIFY(!f->link().TransferActive);
@@ -397,6 +405,30 @@ void TstSceneFiles::editDuringTransferSendsNothing()
     QVERIFY(f->ui().BT_SENCE->isEnabled());
     QVERIFY(cell->isEnabled());
     QCOMPARE(f->files.captions.size(), 1);  // the second load was not started
+}
+
+// The processor stores each scene for a second; after the last one every block is
+// out, so the bar is gone before that last wait rather than after it.
+void TstSceneFiles::loadAllHidesTheBarBeforeItsLastWait()
+{
+    QVERIFY(f->goOnline());
+    QVERIFY(writeFile(f->path("all.QAX7"), allScenesFile(30)));
+    f->files.paths = {f->path("all.QAX7")};
+    QList<bool> barDuringLongWaits;
+    f->window->setTransferWait([&](int ms) {
+        f->now += ms;
+        if (ms == 1000)
+            barDuringLongWaits << !f->ui().TickBar->isHidden();
+    });
+    f->window->sceneEntry[4]->trigger();
+    QCOMPARE(f->seam.notices, QStringList{QStringLiteral("全部场景加载完成，确定后系统将自动同步数据")});
+    QList<bool> expected;
+    for (int n = 1; n <= kSceneCount; ++n)
+        expected << true;
+    expected << false;
+    QCOMPARE(barDuringLongWaits, expected);
+    QVERIFY(f->ui().TickBar->isHidden());
+    QVERIFY(f->settle());
 }
 
 void TstSceneFiles::unplugAtRandomBlockFailsAndReconnects_data()
