@@ -42,17 +42,21 @@ struct AnsweringSeam : MessageSeam {
 };
 
 // Answers file dialogs in place of the user: each dialog takes the next queued
-// path (an empty one is a cancelled dialog) and records its caption and filter.
+// path (an empty one is a cancelled dialog) and records its caption and filter,
+// and a save dialog its default suffix.
 struct AnsweringFiles : FileDialogSeam {
     std::deque<QString> paths;
     QStringList captions;
     QStringList filters;
+    QStringList defaultSuffixes;  // one per save dialog
     QString openFileName(QWidget *, const QString &caption, const QString &filter) override
     {
         return next(caption, filter);
     }
-    QString saveFileName(QWidget *, const QString &caption, const QString &filter) override
+    QString saveFileName(QWidget *, const QString &caption, const QString &filter,
+                         const QString &defaultSuffix) override
     {
+        defaultSuffixes << defaultSuffix;
         return next(caption, filter);
     }
     QString next(const QString &caption, const QString &filter)
