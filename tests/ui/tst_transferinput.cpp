@@ -98,16 +98,6 @@ void drag(QWidget *w, const QPoint &from, const QPoint &by)
     mouse(w, QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
 }
 
-// Chooses a menu entry as the user does: the menu pops up and the entry is clicked.
-void choose(QAction *entry)
-{
-    auto *menu = qobject_cast<QMenu *>(entry->parent());
-    QVERIFY(menu);
-    menu->popup(QPoint(0, 0));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
-    menu->hide();
-}
-
 // A shortcut as the keyboard gives it: to the focused widget of the active window.
 void shortcut(Veltrano &w, const QKeySequence &keys)
 {
@@ -169,16 +159,16 @@ void perform(Veltrano &w, Input input)
         mouse(ui.band[10].led, QEvent::MouseButtonRelease, QPoint(3, 3), Qt::LeftButton, Qt::NoButton);
         break;
     case Input::RoleMenu:
-        choose(w.roleMenus[0].entry[19]);  // single subwoofer: any channel may take it
+        WindowFixture::choose(w.roleMenus[0].entry[19]);  // single subwoofer: any channel may take it
         break;
     case Input::FilterTypeMenu:
-        choose(w.highPassMenus.typeEntry[2]);
+        WindowFixture::choose(w.highPassMenus.typeEntry[2]);
         break;
     case Input::UndoShortcut:
-        shortcut(w, QKeySequence(Qt::CTRL + Qt::Key_Z));
+        shortcut(w, QKeySequence(QStringLiteral("Ctrl+Z")));
         break;
     case Input::CompareShortcut:
-        shortcut(w, QKeySequence(Qt::CTRL + Qt::Key_B));
+        shortcut(w, QKeySequence(QStringLiteral("Ctrl+B")));
         break;
     case Input::MatrixDialog: {
         QCheckBox *cell = w.matrixDialog()->form().cell[1][4];
