@@ -490,7 +490,8 @@ void AnalysisWindow::clearMeasurement()
 
 void AnalysisWindow::exportPng()
 {
-    const QString path = files_.saveFileName(this, tr2(kPngCaption), QStringLiteral("PNG (*.png)"));
+    const QString path = files_.saveFileName(this, tr2(kPngCaption), QStringLiteral("PNG (*.png)"),
+                                               QStringLiteral("png"));
     if (path.isEmpty())
         return;
     if (!pane(tabs_->currentIndex())->grab().save(path, "PNG"))
@@ -501,7 +502,8 @@ void AnalysisWindow::exportPng()
 // frequencies and left empty outside the measured range.
 void AnalysisWindow::exportCsv()
 {
-    const QString path = files_.saveFileName(this, tr2(kCsvCaption), QStringLiteral("CSV (*.csv)"));
+    const QString path = files_.saveFileName(this, tr2(kCsvCaption), QStringLiteral("CSV (*.csv)"),
+                                               QStringLiteral("csv"));
     if (path.isEmpty())
         return;
     const Tab tab = static_cast<Tab>(tabs_->currentIndex());

@@ -11,8 +11,8 @@ constexpr int kPayloadOffset = 5;        // report id and the four header bytes 
 constexpr uint16_t kIdleRestored = 400;  // as after any command: the keep-alive resumes
 }  // namespace
 
-BlockTransfer::BlockTransfer(DeviceLink &link, Wait wait, Progress progress)
-    : link_(link), wait_(std::move(wait)), progress_(std::move(progress))
+BlockTransfer::BlockTransfer(DeviceLink &link, Wait wait, Progress progress, std::function<void()> hideProgress)
+    : link_(link), wait_(std::move(wait)), progress_(std::move(progress)), hideProgress_(std::move(hideProgress))
 {
     link_.TransferActive = true;
 }
@@ -33,7 +33,8 @@ TransferResult::Status BlockTransfer::exchange(const Payload &request, const Acc
         link_.IdleCountdown = kIdleRestored;
         return status;
     };
-    for (int attempt = 0;; ++attempt) {
+    const qint64 firstSent = link_.now();
+    for (;;) {
         if (!link_.SendTransferFrame(request.data(), request.len))
             return failed(TransferResult::Status::LinkLost);
         if (afterSend)
@@ -43,10 +44,12 @@ TransferResult::Status BlockTransfer::exchange(const Payload &request, const Acc
         const int got = link_.ReadReply();
         if (got > kPayloadOffset && accept(link_.Rx.buf.data() + kPayloadOffset, got - kPayloadOffset))
             return TransferResult::Status::Done;
-        if (attempt == kRetryLimit)
+        if (link_.now() - firstSent >= kAnswerTimeoutMs)
             return failed(TransferResult::Status::NotAnswered);
         if (beforeRetry)
             beforeRetry();
+        else
+            wait(kResendPauseMs);
     }
 }
 
@@ -60,6 +63,12 @@ void BlockTransfer::progress(int value) const
 {
     if (progress_)
         progress_(std::clamp(value, 0, 100));
+}
+
+void BlockTransfer::hideProgress() const
+{
+    if (hideProgress_)
+        hideProgress_();
 }
 
 void BlockTransfer::setIdleCountdown(uint16_t ticks)

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+#include <QtGlobal>
+
 #include "model/payloads.h"
 
 namespace korv {
@@ -28,10 +30,13 @@ struct TransferResult {
 // exists it holds the link (DeviceLink::TransferActive), so nothing else reaches
 // the wire between its frames; each request is answered by one ReadReply read
 // right away, and a request whose reply is not accepted is sent again, the same
-// bytes, at most kRetryLimit times.
+// bytes, until kAnswerTimeoutMs have passed on the link's monotonic clock since it
+// was first sent: a processor erasing its flash may stay silent for seconds.
 class BlockTransfer {
 public:
-    static constexpr int kRetryLimit = 20;
+    static constexpr qint64 kAnswerTimeoutMs = 10000;
+    // Between resends when the transfer itself does not wait, so a silent processor is not flooded.
+    static constexpr int kResendPauseMs = 1;
 
     using Wait = std::function<void(int ms)>;
     // A value for TickBar, 0..100.
@@ -39,20 +44,22 @@ public:
     // Judges a reply: the payload bytes (RxBuf from byte 5) and how many of them arrived.
     using Accept = std::function<bool(const uint8_t *payload, int available)>;
 
-    BlockTransfer(DeviceLink &link, Wait wait, Progress progress);
+    // hideProgress takes the bar away before a transfer's last wait.
+    BlockTransfer(DeviceLink &link, Wait wait, Progress progress, std::function<void()> hideProgress = {});
     ~BlockTransfer();
     BlockTransfer(const BlockTransfer &) = delete;
     BlockTransfer &operator=(const BlockTransfer &) = delete;
 
     // Sends request until accept takes its reply. afterSend runs after every
-    // write, beforeRetry before every resend. Without accept the request is a
-    // final frame: sent once and not waited for.
+    // write, beforeRetry (or else a pause of kResendPauseMs) before every resend.
+    // Without accept the request is a final frame: sent once and not waited for.
     TransferResult::Status exchange(const Payload &request, const Accept &accept,
                                     const std::function<void()> &afterSend = {},
                                     const std::function<void()> &beforeRetry = {});
 
     void wait(int ms) const;
     void progress(int value) const;
+    void hideProgress() const;
     void setIdleCountdown(uint16_t ticks);
     DeviceLink &link() { return link_; }
 
@@ -63,6 +70,7 @@ private:
     DeviceLink &link_;
     Wait wait_;
     Progress progress_;
+    std::function<void()> hideProgress_;
 };
 
 }  // namespace korv

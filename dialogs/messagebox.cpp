@@ -22,9 +22,17 @@ QString QtFileDialogSeam::openFileName(QWidget *parent, const QString &caption, 
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
-QString QtFileDialogSeam::saveFileName(QWidget *parent, const QString &caption, const QString &filter)
+QString QtFileDialogSeam::saveFileName(QWidget *parent, const QString &caption, const QString &filter,
+                                       const QString &defaultSuffix)
 {
-    return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+    // The static getSaveFileName takes no default suffix.
+    QFileDialog dialog(parent, caption, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 }  // namespace korv

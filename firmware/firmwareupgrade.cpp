@@ -17,9 +17,10 @@ const TextPair kNotMatchingText{"升级固件不匹配！", "Firmware not match�
 const TextPair kReadErrorText{"升级固件读取不正确！", "Firmware error！"};
 const TextPair kUpgradedText{"升级文件传输完成，请耐心等待机器自动更新固件(5秒钟)!",
                              "Upgrade success，please wait update(5s)!"};
-const TextPair kUpgradeFailedText{"固件升级失败：第%1帧（共%2帧）没有完成，请等待机器重新联机后再升级",
-                                  "Upgrade failed at frame %1 of %2, please wait for the machine to reconnect "
-                                  "and upgrade again"};
+// A broken stream leaves the processor in its loader: only a fresh start brings it back.
+const TextPair kUpgradeFailedText{"固件升级失败：第%1帧（共%2帧）没有完成。请拔下机器的USB线再重新插上，然后重新开始升级",
+                                  "Upgrade failed at frame %1 of %2. Unplug the machine and plug it in again, "
+                                  "then start the upgrade again"};
 
 int frameCount(uint32_t size)
 {

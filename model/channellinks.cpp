@@ -44,12 +44,10 @@ bool ChannelLinks::isLinked(int c) const
 void ChannelLinks::dissolveLink(int c)
 {
     LinkActive = false;
-    for (int j = 0; j < kChannels; ++j) {
-        if (LinkMatrix[c][j] || LinkMatrix[j][c]) {
-            LinkMatrix[c][j] = LinkMatrix[j][c] = false;
-            return;
-        }
-    }
+    // Every partner goes: a link left behind would go on copying edits the user
+    // believes unlinked.
+    for (int j = 0; j < kChannels; ++j)
+        LinkMatrix[c][j] = LinkMatrix[j][c] = false;
 }
 
 bool ChannelLinks::syncLink(ParameterImage &image, int c, const std::function<void(int, bool)> &copied)

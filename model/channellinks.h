@@ -48,7 +48,7 @@ struct ChannelLinks {
 
     bool isLinked(int c) const;
 
-    // Clears c's first link (lowest partner index) and LinkActive; the settings stay.
+    // Clears every link of c and LinkActive; the settings stay.
     void dissolveLink(int c);
 
     // Links channel c with its mirror partners. First c is taken as the base: every

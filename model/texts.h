@@ -27,6 +27,8 @@ template <typename Pair> QString tr2(const Pair &pair)
 
 // Shown by the operations that need the processor while it is offline.
 constexpr TextPair kConnectFirstText{"请先联机！", "Please connect machine！"};
+// Shown by the same operations while the processor is connected but its settings are still being read.
+constexpr TextPair kStillReadingText{"正在读取机器参数，请稍后再试！", "Reading the machine settings, please try again shortly!"};
 
 // Title of every message box.
 inline QString noticeTitle()

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 
 #include "app/veltrano.h"
 #include "dialogs/messagebox.h"
@@ -25,6 +26,7 @@ const TextPair kFileMismatchText{"场景文件和机器不匹配", "Sence file e
 const TextPair kSingleLoadedText{"单个场景加载完成，确定后系统将自动同步数据", "load success,please wait update"};
 const TextPair kAllLoadedText{"全部场景加载完成，确定后系统将自动同步数据", "load success,please wait update"};
 const TextPair kCannotWriteText{"文件无法写入：%1", "Cannot write the file %1"};
+const TextPair kReplaceFileText{"%1 已存在，要替换它吗？", "%1 already exists. Do you want to replace it?"};
 const TextPair kSingleLoadFailedText{"场景加载失败：第%1块（共%2块）没有完成，请检查连接后重试",
                                      "Loading the scene failed at block %1 of %2, please check the connection "
                                      "and try again"};
@@ -41,11 +43,17 @@ constexpr uint16_t kReconnectTicks = 10;
 // Asks for a name and writes the file whole; a file that cannot be written is reported.
 void saveFile(Veltrano &window, const FileKind &kind, const QByteArray &bytes)
 {
-    const QString path =
-        window.fileDialogs().saveFileName(&window, QString::fromUtf8(kind.saveCaption), QString::fromUtf8(kind.filter));
+    const QString suffix = QString::fromLatin1(kind.suffix);
+    const QString path = window.fileDialogs().saveFileName(&window, QString::fromUtf8(kind.saveCaption),
+                                                           QString::fromUtf8(kind.filter), suffix.mid(1));
     if (path.isEmpty())
         return;
+    // The dialog asked about the name it gave; a name that still gets the extension
+    // here (typed with another one, or from a dialog that adds none) is asked about again.
     const QString named = withSuffix(path, kind.suffix);
+    if (named != path && QFileInfo::exists(named) &&
+        !window.messages().question(tr2(kReplaceFileText).arg(QDir::toNativeSeparators(named))))
+        return;
     if (!writeFileAtomically(named, bytes))
         window.messages().notice(tr2(kCannotWriteText).arg(QDir::toNativeSeparators(named)));
 }

@@ -81,7 +81,7 @@ bool SenceManage::processorReady()
     // be lost as surely as while offline.
     if (link_.Online && !link_.ReadingImage)
         return true;
-    messages_.notice(tr2(kConnectFirstText));
+    messages_.notice(tr2(link_.Online ? kStillReadingText : kConnectFirstText));
     return false;
 }
 

@@ -2,10 +2,12 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QValidator>
 
 #include "forms/placement.h"
 #include "forms/resources.h"
 #include "forms/styles.h"
+#include "scenes/core/scenename.h"
 
 namespace korv {
 
@@ -15,6 +17,14 @@ using form::numbered;
 using form::place;
 
 const QString kPushButton = QStringLiteral("QPushButton");
+
+// Takes only what the processor can hold, so the name shown is the name stored;
+// a keystroke or paste of anything else is refused whole.
+class SceneNameValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &text, int &) const override { return sceneNameHoldable(text) ? Acceptable : Invalid; }
+};
 
 // Rows are not evenly spaced on the form; each family keeps its own heights.
 constexpr std::array<int, SenceManageForm::kRows> kPositionY = {4, 26, 49, 73, 94, 119, 142, 164, 188};
@@ -99,6 +109,7 @@ void SenceManageForm::setupUi(QDialog *dialog)
         const QString nameEdit = numbered("Edit_Sence_Name_", r);
         name[i] = place<QLineEdit>(dialog, nameEdit, {222, kNameY[i], 159, 16});
         name[i]->setMaxLength(16);
+        name[i]->setValidator(new SceneNameValidator(name[i]));
         name[i]->setAlignment(Qt::AlignCenter);
         name[i]->setFont(fontOf("Arial", 11));
         name[i]->setFocusPolicy(Qt::ClickFocus);

@@ -104,7 +104,10 @@ int SimulatedProcessor::write(const uint8_t *report65)
     received_.push_back(r);
     if (observer_)
         observer_(r);
-    receive(r);
+    if (isQuiet())
+        pending_.reset();
+    else
+        receive(r);
     if (unplugCountdown_ > 0 && --unplugCountdown_ == 0)
         unplugAfter(0);
     return kReportSize;
@@ -189,6 +192,17 @@ bool SimulatedProcessor::isPresent() const
 bool SimulatedProcessor::isRestarting() const
 {
     return restarting_ && restartClock_.elapsed() < restartMs_;
+}
+
+void SimulatedProcessor::stayQuietFor(qint64 ms)
+{
+    quiet_ = true;
+    quietUntil_ = ms < 0 ? -1 : clock_() + ms;
+}
+
+bool SimulatedProcessor::isQuiet() const
+{
+    return quiet_ && (quietUntil_ < 0 || clock_() < quietUntil_);
 }
 
 void SimulatedProcessor::unplugAfter(int frames)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "device/clock.h"
 #include "device/frame.h"
 #include "device/protocol.h"
 #include "device/transport.h"
@@ -80,6 +81,12 @@ public:
     // Faults for tests.
     void unplugAfter(int frames);
     void leaveUnanswered(int requests) { unanswered_ = requests; }
+    // Busy from now on for ms on the processor's clock (as while it erases its flash):
+    // every frame is ignored, unanswered; a negative ms is for good.
+    void stayQuietFor(qint64 ms);
+    bool isQuiet() const;
+    // Milliseconds on a monotonic clock; tests substitute the link's own.
+    void setClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
     // The device opens but every write to it fails.
     void refuseWrites(bool refuse) { refuseWrites_ = refuse; }
     void corruptReplies(int replies, ReplyFault fault);
@@ -166,6 +173,9 @@ private:
 
     int unplugCountdown_ = -1;
     int unanswered_ = 0;
+    bool quiet_ = false;
+    qint64 quietUntil_ = -1;  // on clock_; -1 for good
+    std::function<qint64()> clock_ = monotonicMs;
     bool refuseWrites_ = false;
     int corruptions_ = 0;
     ReplyFault fault_ = ReplyFault::BadChecksum;

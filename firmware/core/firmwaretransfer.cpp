@@ -1,5 +1,7 @@
 #include "firmware/core/firmwaretransfer.h"
 
+#include <algorithm>
+
 #include "device/link.h"
 #include "firmware/core/firmwarefile.h"
 #include "model/payloads.h"
@@ -12,6 +14,12 @@ constexpr uint16_t kIdleFrame = 2000;
 constexpr uint16_t kIdleRestart = 20000;
 constexpr int kFrameWaitMs = 5;
 constexpr int kFramesPerPercent = 64;
+
+// The bar starts at 1 and never shows less while frames go out.
+int firmwareProgress(int acknowledged)
+{
+    return std::max(1, acknowledged / kFramesPerPercent);
+}
 
 void regardAsGone(DeviceLink &link)
 {
@@ -33,7 +41,7 @@ TransferResult sendFirmware(BlockTransfer &transfer, const FirmwareImage &firmwa
             BlockTransfer::acknowledgedBy(reply::FirmwareAck), [&] { transfer.setIdleCountdown(kIdleFrame); },
             [&] {
                 transfer.wait(kFrameWaitMs);
-                transfer.progress(n / kFramesPerPercent);
+                transfer.progress(firmwareProgress(n));
             });
         if (status != TransferResult::Status::Done) {
             regardAsGone(transfer.link());
@@ -41,7 +49,7 @@ TransferResult sendFirmware(BlockTransfer &transfer, const FirmwareImage &firmwa
         }
         ++n;
         transfer.wait(kFrameWaitMs);
-        transfer.progress(n / kFramesPerPercent);
+        transfer.progress(firmwareProgress(n));
     }
     const auto status = transfer.exchange(payload::firmwareFrame(kFinalFirmwareFrame, firmware.chunk(n)), {});
     regardAsGone(transfer.link());

@@ -2,6 +2,8 @@
 
 #include <QVector>
 
+#include <algorithm>
+
 namespace korv {
 
 bool sceneNameAccepted(const QString &text)
@@ -26,12 +28,20 @@ void storeSceneName(SceneTable::Name &slot, const QString &text)
         slot[n] = 0;
 }
 
+bool sceneNameHoldable(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) {
+        const char16_t code = c.unicode();
+        return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xFF);
+    });
+}
+
 QString sceneNameText(const SceneTable::Name &slot)
 {
     size_t n = 0;
     while (n < slot.size() && slot[n] != 0)
         ++n;
-    return QString::fromUtf8(reinterpret_cast<const char *>(slot.data()), static_cast<int>(n));
+    return QString::fromLatin1(reinterpret_cast<const char *>(slot.data()), static_cast<int>(n));
 }
 
 }  // namespace korv

@@ -19,7 +19,11 @@ bool sceneNameAccepted(const QString &text);
 // The slot's bytes after that zero keep their contents.
 void storeSceneName(SceneTable::Name &slot, const QString &text);
 
-// The name held by a slot, decoded as UTF-8; never reads past the slot.
+// Whether every character of the text is one the processor can hold: printable
+// Latin-1, one byte each. The name fields take nothing else.
+bool sceneNameHoldable(const QString &text);
+
+// The name held by a slot, read as Latin-1 as it was written; never reads past the slot.
 QString sceneNameText(const SceneTable::Name &slot);
 
 }  // namespace korv

@@ -104,6 +104,8 @@ TransferResult writeStoredScenes(BlockTransfer &transfer, const StoredScenes &sc
         transfer.setIdleCountdown(kIdleSceneStored);
         transfer.wait(kSceneStoreWaitMs);
     }
+    // Every block is out: the bar goes before the processor's last second of storing.
+    transfer.hideProgress();
     transfer.setIdleCountdown(kIdleSceneStored);
     transfer.wait(kSceneStoreWaitMs);
     return {};

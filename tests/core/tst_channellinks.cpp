@@ -17,7 +17,7 @@ private slots:
     void sync();
     void syncFindsEveryMirrorPair_data();
     void syncFindsEveryMirrorPair();
-    void dissolveClearsTheFirstLinkOnly();
+    void dissolveClearsEveryLinkOfTheChannel();
 };
 
 namespace {
@@ -182,19 +182,23 @@ void TstChannelLinks::syncFindsEveryMirrorPair()
     }
 }
 
-void TstChannelLinks::dissolveClearsTheFirstLinkOnly()
+void TstChannelLinks::dissolveClearsEveryLinkOfTheChannel()
 {
     ChannelLinks links;
     links.LinkMatrix[1][3] = links.LinkMatrix[3][1] = true;
     links.LinkMatrix[1][5] = links.LinkMatrix[5][1] = true;
+    links.LinkMatrix[0][2] = links.LinkMatrix[2][0] = true;  // another pair, left alone
     links.LinkActive = true;
     links.dissolveLink(1);
     QVERIFY(!links.LinkActive);
     QVERIFY(!links.LinkMatrix[1][3] && !links.LinkMatrix[3][1]);
-    QVERIFY(links.LinkMatrix[1][5] && links.LinkMatrix[5][1]);
+    QVERIFY(!links.LinkMatrix[1][5] && !links.LinkMatrix[5][1]);
+    QVERIFY(!links.isLinked(1) && !links.isLinked(3) && !links.isLinked(5));
+    QVERIFY(links.LinkMatrix[0][2] && links.LinkMatrix[2][0]);
 
-    links.dissolveLink(5);  // from the other side
-    QVERIFY(!links.isLinked(1) && !links.isLinked(5));
+    links.LinkMatrix[4][5] = links.LinkMatrix[5][4] = true;
+    links.dissolveLink(4);  // from the other side
+    QVERIFY(!links.isLinked(4) && !links.isLinked(5));
     links.dissolveLink(0);  // nothing to dissolve
     QVERIFY(!links.isLinked(0));
 }

@@ -32,6 +32,9 @@ private slots:
     void text_data();
     void text();
     void anySlotReadsWithinItself();
+    void holdable_data();
+    void holdable();
+    void storedNameReadsAsWritten();
 };
 
 void TstSceneName::accepted_data()
@@ -108,7 +111,9 @@ void TstSceneName::text_data()
     QTest::newRow("default") << QByteArray("Mode1") << "Mode1";
     QTest::newRow("up to the first zero") << QByteArray("AB\0e5", 5) << "AB";
     QTest::newRow("full slot") << QByteArray("Front stage 2024") << "Front stage 2024";
-    QTest::newRow("UTF-8 bytes") << QByteArray("Caf\xC3\xA9") << QStringLiteral("Café");
+    QTest::newRow("Latin-1, as written") << QByteArray("Caf\xE9") << QStringLiteral("Café");
+    QTest::newRow("high bytes one character each")
+        << QByteArray("\xC3\xA9\xFF\x80") << QStringLiteral("\u00C3\u00A9\u00FF\u0080");
     QTest::newRow("empty") << QByteArray() << "";
 }
 
@@ -134,8 +139,51 @@ void TstSceneName::anySlotReadsWithinItself()
         const SceneTable::Name &slot = pair[0];
         const auto length = std::find(slot.begin(), slot.end(), 0) - slot.begin();
         const QString text = sceneNameText(slot);
-        QCOMPARE(text, QString::fromUtf8(reinterpret_cast<const char *>(slot.data()), static_cast<int>(length)));
-        QVERIFY(text.size() <= kSceneNameSize);
+        QCOMPARE(text, QString::fromLatin1(reinterpret_cast<const char *>(slot.data()), static_cast<int>(length)));
+        QCOMPARE(text.size(), int(length));
+    }
+}
+
+void TstSceneName::holdable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("holdable");
+    QTest::newRow("ASCII") << "Rock 2024 {x}~" << true;
+    QTest::newRow("Latin-1 letters") << QStringLiteral("Café Zoë ÿ") << true;
+    QTest::newRow("no-break space") << QStringLiteral("A\u00A0B") << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("Chinese") << QStringLiteral("A低音") << false;
+    QTest::newRow("euro sign") << QStringLiteral("A€") << false;
+    QTest::newRow("outside the BMP") << QStringLiteral("A\U0001F3B5") << false;
+    QTest::newRow("control character") << QStringLiteral("A\tB") << false;
+    QTest::newRow("C1 control") << QStringLiteral("A\u0085") << false;
+    QTest::newRow("delete") << QStringLiteral("A\u007F") << false;
+    QTest::newRow("zero") << QString::fromLatin1("A\0", 2) << false;
+}
+
+void TstSceneName::holdable()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, holdable);
+    QCOMPARE(sceneNameHoldable(text), holdable);
+}
+
+// Every name the fields take comes back from its slot unchanged, so saving it again
+// writes the same bytes.
+void TstSceneName::storedNameReadsAsWritten()
+{
+    QString all;
+    for (char16_t c = 0; c <= 0xFF; ++c)
+        if (sceneNameHoldable(QString(QChar(c))))
+            all += QChar(c);
+    for (int from = 0; from < all.size(); from += kSceneNameSize) {
+        const QString name = all.mid(from, kSceneNameSize);
+        SceneTable::Name slot{};
+        storeSceneName(slot, name);
+        QCOMPARE(sceneNameText(slot), name);
+        SceneTable::Name again = slot;
+        storeSceneName(again, sceneNameText(slot));
+        QCOMPARE(bytesOf(again), bytesOf(slot));
     }
 }
 

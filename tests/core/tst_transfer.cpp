@@ -65,8 +65,10 @@ private slots:
     void finalBlockIsNotWaitedFor();
     void unacknowledgedBlockIsResentUnchanged_data();
     void unacknowledgedBlockIsResentUnchanged();
-    void retryBoundEndsTransfer_data();
-    void retryBoundEndsTransfer();
+    void silenceBoundEndsTransfer_data();
+    void silenceBoundEndsTransfer();
+    void silenceShorterThanTheBoundIsWaitedOut_data();
+    void silenceShorterThanTheBoundIsWaitedOut();
 
     void firmwareFrames_data();
     void firmwareFrames();
@@ -126,6 +128,7 @@ void TstTransfer::init()
     now = 0;
     link = std::make_unique<DeviceLink>(*dev, image, scenes, seam);
     link->setClock([this] { return now; });
+    dev->setClock([this] { return now; });
     progress.clear();
     waits.clear();
     loadImage = patternImage(1);
@@ -143,7 +146,12 @@ void TstTransfer::init()
 TransferResult TstTransfer::run(Kind kind)
 {
     BlockTransfer transfer(
-        *link, [this](int ms) { waits << ms; }, [this](int v) { progress << v; });
+        *link,
+        [this](int ms) {
+            waits << ms;
+            now += ms;
+        },
+        [this](int v) { progress << v; });
     switch (kind) {
     case Kind::LoadImage:
         return loadWorkingImage(transfer, loadImage);
@@ -316,7 +324,7 @@ void TstTransfer::unacknowledgedBlockIsResentUnchanged()
     QVERIFY(seam.notices.isEmpty());
 }
 
-void TstTransfer::retryBoundEndsTransfer_data()
+void TstTransfer::silenceBoundEndsTransfer_data()
 {
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<int>("silentFrom");  // frame from which the device stops answering
@@ -328,25 +336,38 @@ void TstTransfer::retryBoundEndsTransfer_data()
     QTest::newRow("firmware, frame 9") << Kind::Firmware << 9 << 0 << 9;
 }
 
-void TstTransfer::retryBoundEndsTransfer()
+// A processor that falls silent for good: the block is sent again and again until
+// the bound has passed on the link's clock since it first went out, then the
+// transfer stops and says where.
+void TstTransfer::silenceBoundEndsTransfer()
 {
     QFETCH(Kind, kind);
     QFETCH(int, silentFrom);
     QFETCH(int, scene);
     QFETCH(int, block);
     int frames = 0;
+    qint64 silentAt = -1;
+    qint64 lastFrameAt = -1;
     dev->setFrameObserver([&](const Report &) {
-        if (frames++ == silentFrom)
-            dev->leaveUnanswered(1 << 20);
+        if (frames++ == silentFrom) {
+            dev->stayQuietFor(-1);
+            silentAt = now;
+        }
+        lastFrameAt = now;
     });
     const TransferResult result = run(kind);
     QCOMPARE(result.status, TransferResult::Status::NotAnswered);
     QCOMPARE(result.scene, scene);
     QCOMPARE(result.block, block);
-    // The first send and kRetryLimit resends of the failing block, then nothing more.
-    QCOMPARE(frames, silentFrom + 1 + BlockTransfer::kRetryLimit);
+    QVERIFY(silentAt >= 0);
+    QVERIFY2(lastFrameAt - silentAt >= BlockTransfer::kAnswerTimeoutMs - 10,
+             qPrintable(QString::number(lastFrameAt - silentAt)));
+    QVERIFY2(lastFrameAt - silentAt <= BlockTransfer::kAnswerTimeoutMs,
+             qPrintable(QString::number(lastFrameAt - silentAt)));
+    // Every frame since the silence is the failing block, unchanged.
     const QByteArrayList all = sent();
-    QCOMPARE(all.count(all.last()), 1 + BlockTransfer::kRetryLimit);
+    QCOMPARE(all.count(all.last()), frames - silentFrom);
+    QVERIFY(frames - silentFrom > 100);
     QVERIFY(!link->TransferActive);
     QVERIFY(seam.notices.isEmpty());
     if (kind == Kind::Firmware) {
@@ -356,6 +377,53 @@ void TstTransfer::retryBoundEndsTransfer()
         QVERIFY(link->Online);
         QCOMPARE(link->IdleCountdown, uint16_t(400));
     }
+}
+
+void TstTransfer::silenceShorterThanTheBoundIsWaitedOut_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<int>("silentFrom");
+    QTest::newRow("working image, block 9") << Kind::LoadImage << 9;
+    QTest::newRow("scene read, scene 4 block 7") << Kind::ReadScenes << 3 * 24 + 7;
+    QTest::newRow("scene write, scene 6 block 3") << Kind::WriteScenes << 5 * 25 + 3;
+    QTest::newRow("firmware, frame 50") << Kind::Firmware << 50;
+}
+
+// A processor silent for 3 s in the middle (erasing its flash) is waited for: the
+// transfer finishes whole, and the bar keeps being shown meanwhile, never going back.
+void TstTransfer::silenceShorterThanTheBoundIsWaitedOut()
+{
+    QFETCH(Kind, kind);
+    QFETCH(int, silentFrom);
+    QVERIFY(firmware.assign(firmwareOf(200 * kFirmwareChunk + 5)));
+    int frames = 0;
+    int progressAtSilence = -1;
+    dev->setFrameObserver([&](const Report &) {
+        if (frames++ == silentFrom) {
+            dev->stayQuietFor(3000);
+            progressAtSilence = progress.size();
+        }
+    });
+    const qint64 start = now;
+    QVERIFY(run(kind).done());
+    QVERIFY(now - start >= 3000);
+    QVERIFY(frames - framesOf(kind) > 100);  // the silent block went out again and again
+    QVERIFY(progress.size() - progressAtSilence > 100);
+    if (kind == Kind::Firmware) {
+        for (int i = 1; i < progress.size(); ++i)
+            QVERIFY(progress[i] >= progress[i - 1]);
+        QCOMPARE(dev->firmwareUpgrades(), 1);
+        QCOMPARE(dev->firmware().left(int(firmware.size())), firmwareOf(int(firmware.size())));
+    } else if (kind == Kind::LoadImage) {
+        QVERIFY(dev->image() == loadImage);
+    } else if (kind == Kind::WriteScenes) {
+        for (int n = 1; n <= kSceneCount; ++n)
+            QCOMPARE(dev->sceneData(n), bytes(stored.record(n), kStoredSceneSize));
+    } else {
+        for (int n = 1; n <= kSceneCount; ++n)
+            QCOMPARE(bytes(stored.record(n), kImageSize), dev->sceneData(n).left(kImageSize));
+    }
+    QVERIFY(seam.notices.isEmpty());
 }
 
 void TstTransfer::firmwareFrames_data()
@@ -401,6 +469,8 @@ void TstTransfer::firmwareFrameNumbersAndProgress()
     QCOMPARE(frames[258].left(4), QByteArray::fromHex("05b00102"));
     QCOMPARE(frames.last().left(4), QByteArray::fromHex("05b0ffff"));
     QCOMPARE(progress.first(), 1);
+    QCOMPARE(*std::min_element(progress.begin(), progress.end()), 1);  // never back to 0 on the first 63 frames
+    QCOMPARE(progress[63], 1);
     QCOMPARE(progress[6399], 99);  // progress[n] is shown once n frames are acknowledged
     QCOMPARE(progress[6400], 100);
     QCOMPARE(progress.last(), 100);

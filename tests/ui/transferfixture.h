@@ -6,8 +6,9 @@
 
 namespace korv::test {
 
-// The window and processor for file transfers: a folder for the files and a
-// link clock the test moves on, so a processor that comes back is found at once.
+// The window and processor for file transfers: a folder for the files and one
+// clock for link and processor that the test moves on, so a processor that comes
+// back is found at once and a silence lasts as long as the test says.
 struct TransferFixture : WindowFixture {
     QTemporaryDir dir;
     qint64 now = 0;
@@ -15,6 +16,7 @@ struct TransferFixture : WindowFixture {
     TransferFixture()
     {
         link().setClock([this] { return now; });
+        device.setClock([this] { return now; });
     }
 
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }

@@ -253,6 +253,8 @@ void TstAnalysisWindow::exportsPngAndCsv()
     f.files.paths = {png, csv};
     w.exportPng();
     w.exportCsv();
+    // The dialogs add the extension themselves, so their question about replacing a file is about the final name.
+    QCOMPARE(f.files.defaultSuffixes, (QStringList{QStringLiteral("png"), QStringLiteral("csv")}));
     QVERIFY(f.seam.notices.isEmpty());
     QImage picture(png);
     QVERIFY(!picture.isNull());

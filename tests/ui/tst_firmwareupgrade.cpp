@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "device/transfer.h"
 #include "firmware/core/firmwarefile.h"
 #include "tests/testfiles.h"
 #include "ui/transferfixture.h"
@@ -39,7 +40,9 @@ private slots:
     void refusedFileSendsNothing();
     void cancelledDialogDoesNothing();
     void controlsAndCloseAreInertDuringUpgrade();
-    void unansweredFrameEndsInFailure();
+    void silentForGoodEndsInFailure_data();
+    void silentForGoodEndsInFailure();
+    void silentWhileErasingIsWaitedFor();
     void unplugAtRandomFrameFailsAndReconnects();
 
 private:
@@ -51,7 +54,10 @@ void TstFirmwareUpgrade::init()
 {
     f = std::make_unique<TransferFixture>();
     waits = 0;
-    f->window->setTransferWait([this](int) { ++waits; });
+    f->window->setTransferWait([this](int ms) {
+        ++waits;
+        f->now += ms;
+    });
     f->device.setRestartTime(0);
     Language = 1;
 }
@@ -173,29 +179,86 @@ void TstFirmwareUpgrade::controlsAndCloseAreInertDuringUpgrade()
     QVERIFY(f->ui().channel[3].volumeSlider->isEnabled());
 }
 
-void TstFirmwareUpgrade::unansweredFrameEndsInFailure()
+void TstFirmwareUpgrade::silentForGoodEndsInFailure_data()
 {
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("English") << 1
+                             << "Upgrade failed at frame 5 of 10. Unplug the machine and plug it in again, then start "
+                                "the upgrade again";
+    QTest::newRow("Chinese") << 0 << "固件升级失败：第5帧（共10帧）没有完成。请拔下机器的USB线再重新插上，然后重新开始升级";
+}
+
+// A processor that stops answering for good: frame 5 is sent again for the whole
+// bound, then the upgrade stops with a message that says what to do next.
+void TstFirmwareUpgrade::silentForGoodEndsInFailure()
+{
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    Language = language;
     QVERIFY(f->goOnline());
     QVERIFY(writeFile(f->path("fw.Quorvix"), firmwareOf(10 * 32)));
     f->files.paths = {f->path("fw.Quorvix")};
     int frames = 0;
+    qint64 silentAt = -1;
     f->device.setFrameObserver([&](const Report &) {
-        if (frames++ == 4)
-            f->device.leaveUnanswered(1 << 20);
+        if (frames++ == 4) {
+            f->device.stayQuietFor(-1);
+            silentAt = f->now;
+        }
     });
     f->window->Option_Sub5_Fun();
-    QCOMPARE(f->seam.notices,
-             QStringList{QStringLiteral("Upgrade failed at frame 5 of 10, please wait for the machine to reconnect "
-                                        "and upgrade again")});
-    QCOMPARE(frames, 4 + 21);
-    QCOMPARE(f->sent().count(f->sent().last()), 21);
+    QCOMPARE(f->seam.notices, QStringList{message});
+    QVERIFY(f->now - silentAt >= BlockTransfer::kAnswerTimeoutMs);
+    QVERIFY(frames - 4 > 1000);  // 5 ms apart for 10 s
+    QCOMPARE(f->sent().count(f->sent().last()), frames - 4);
     QCOMPARE(f->sent().last().left(4), QByteArray::fromHex("05b00004"));
+    QCOMPARE(f->device.firmwareUpgrades(), 0);
     QVERIFY(!f->link().Online);
     QVERIFY(f->ui().TickBar->isHidden());
     QVERIFY(f->ui().BT_CLOSE->isEnabled());
     f->device.setFrameObserver({});
-    f->device.leaveUnanswered(0);
+    f->device.stayQuietFor(0);
     QVERIFY(f->settle());
+}
+
+// A processor that pauses 3 s to erase its flash halfway through is waited for: the
+// bar stays on screen, never below 1 nor going back, and the upgrade finishes.
+void TstFirmwareUpgrade::silentWhileErasingIsWaitedFor()
+{
+    QVERIFY(f->goOnline());
+    const QByteArray file = firmwareOf(200 * 32);
+    QVERIFY(writeFile(f->path("fw.Quorvix"), file));
+    f->files.paths = {f->path("fw.Quorvix")};
+    int frames = 0;
+    f->device.setFrameObserver([&](const Report &) {
+        if (frames++ == 100)
+            f->device.stayQuietFor(3000);
+    });
+    QList<int> shownWhileQuiet;
+    int lowest = 100;
+    int previous = 0;
+    bool wentBack = false;
+    f->window->setTransferWait([&](int ms) {
+        f->now += ms;
+        const int value = f->ui().TickBar->value();
+        lowest = std::min(lowest, value);
+        wentBack = wentBack || value < previous;
+        previous = value;
+        if (f->device.isQuiet())
+            shownWhileQuiet << (f->ui().TickBar->isHidden() ? -1 : value);
+    });
+    f->window->Option_Sub5_Fun();
+    QCOMPARE(f->seam.notices, QStringList{kSuccess});
+    QCOMPARE(f->device.firmwareUpgrades(), 1);
+    QCOMPARE(f->device.firmware(), file);
+    QVERIFY(shownWhileQuiet.size() > 500);  // 5 ms apart for 3 s
+    QVERIFY(!shownWhileQuiet.contains(-1));
+    QCOMPARE(lowest, 1);
+    QVERIFY(!wentBack);
+    f->device.finishRestart();
+    QVERIFY(f->settle());
+    QVERIFY(f->imagesAgree());
 }
 
 void TstFirmwareUpgrade::unplugAtRandomFrameFailsAndReconnects()

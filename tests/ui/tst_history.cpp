@@ -83,11 +83,7 @@ void holdKey(QWidget *w, Qt::Key key, int repeats)
 // Chooses a menu entry as the user does: the menu pops up and the entry is clicked.
 void choose(QAction *entry)
 {
-    auto *menu = qobject_cast<QMenu *>(entry->parent());
-    QVERIFY(menu);
-    menu->popup(QPoint(0, 0));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
-    menu->hide();
+    WindowFixture::choose(entry);
     settle();
 }
 

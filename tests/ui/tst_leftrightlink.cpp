@@ -87,6 +87,7 @@ private slots:
     void editsPropagateUnderTheEditedChannelsMode();
     void dissolveFromEitherChannel_data();
     void dissolveFromEitherChannel();
+    void dissolveClearsEveryPartner();
     void channelsWithoutPartnerLinkNothing_data();
     void channelsWithoutPartnerLinkNothing();
     void dialogForm_data();
@@ -239,6 +240,32 @@ void TstLeftRightLink::dissolveFromEitherChannel()
     QCOMPARE(f.sent().size(), 1);
 
     QVERIFY(openLink(f));  // unlinked again: the button offers a new link
+}
+
+// Two channels hold the right-hand role: one sync links both to CH1, and one press
+// of the link button with CH1 current dissolves both links.
+void TstLeftRightLink::dissolveClearsEveryPartner()
+{
+    WindowFixture f;
+    mirrorPair(f.device.image());
+    f.device.image().setChName(2, 6);
+    QVERIFY(f.goOnline());
+    sync(f, 0, 1, 5);
+    Veltrano &w = *f.window;
+    QVERIFY(w.LinkMatrix[0][1] && w.LinkMatrix[0][2]);
+    w.BT_CH_Switch(0);
+    QTest::mouseClick(f.ui().BT_LINK, Qt::LeftButton);
+    QCOMPARE(f.ui().BT_LINK->styleSheet(), kLinkDark);
+    for (int ch = 0; ch < kChannels; ++ch)
+        QVERIFY2(!w.isLinked(ch), qPrintable(QStringLiteral("CH%1").arg(ch + 1)));
+
+    f.clearSent();
+    f.ui().band[2].gainSlider->setValue(30);  // reaches CH1 only
+    QCOMPARE(f.sent(), QByteArrayList{bandFrame(0, 2, f.image().eqFreq(0, 2), 30, f.image().eqQ(0, 2))});
+    QVERIFY(f.imagesAgree());
+    w.BT_CH_Switch(1);
+    w.BT_CH_Switch(0);
+    QCOMPARE(f.ui().BT_LINK->styleSheet(), kLinkDark);
 }
 
 void TstLeftRightLink::channelsWithoutPartnerLinkNothing_data()

@@ -2,11 +2,15 @@
 
 #include <QProcess>
 #include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "device/transfer.h"
 #include "scenes/core/scenefile.h"
 #include "tests/testfiles.h"
+#include "dialogs/messagebox.h"
 #include "dialogs/sourceset.h"
 #include "forms/sourcesetui.h"
 #include "ui/transferfixture.h"
@@ -111,6 +115,12 @@ private slots:
     void unansweredBlockEndsInFailureMessage_data();
     void unansweredBlockEndsInFailureMessage();
     void editDuringTransferSendsNothing();
+    void loadAllHidesTheBarBeforeItsLastWait();
+    void saveDialogsAddTheSuffixThemselves_data();
+    void saveDialogsAddTheSuffixThemselves();
+    void nameWithoutTheSuffixIsAskedAboutAgain_data();
+    void nameWithoutTheSuffixIsAskedAboutAgain();
+    void qtSaveDialogAsksAboutTheFinalName();
     void unplugAtRandomBlockFailsAndReconnects_data();
     void unplugAtRandomBlockFailsAndReconnects();
 
@@ -123,7 +133,10 @@ void TstSceneFiles::init()
 {
     f = std::make_unique<TransferFixture>();
     waits.clear();
-    f->window->setTransferWait([this](int ms) { waits << ms; });
+    f->window->setTransferWait([this](int ms) {
+        waits << ms;
+        f->now += ms;
+    });
     for (int n = 1; n <= kSceneCount; ++n)
         f->device.setScene(n, "Scene", patternImage(40 + n));
 }
@@ -342,10 +355,13 @@ void TstSceneFiles::unansweredBlockEndsInFailureMessage()
     f->files.paths = {op == Op::LoadSingle ? f->path("single.QSX7") : f->path("all.QAX7")};
     f->device.leaveUnanswered(1 << 20);
     Language = 1;
+    const qint64 start = f->now;
     runOp(*f->window, op);
     QCOMPARE(f->seam.notices, QStringList{message});
-    QCOMPARE(f->sent().size(), 1 + 20);
-    QCOMPARE(f->sent().count(f->sent().first()), 21);
+    // The first block, sent again and again until the bound has passed.
+    QVERIFY(f->sent().size() > 1000);
+    QCOMPARE(f->sent().count(f->sent().first()), f->sent().size());
+    QVERIFY(f->now - start >= BlockTransfer::kAnswerTimeoutMs);
     QVERIFY(f->ui().TickBar->isHidden());
     QCOMPARE(f->link().IdleCountdown, uint16_t(400));
     QVERIFY(!f->link().TransferActive);
@@ -397,6 +413,123 @@ void TstSceneFiles::editDuringTransferSendsNothing()
     QVERIFY(f->ui().BT_SENCE->isEnabled());
     QVERIFY(cell->isEnabled());
     QCOMPARE(f->files.captions.size(), 1);  // the second load was not started
+}
+
+// The processor stores each scene for a second; after the last one every block is
+// out, so the bar is gone before that last wait rather than after it.
+void TstSceneFiles::loadAllHidesTheBarBeforeItsLastWait()
+{
+    QVERIFY(f->goOnline());
+    QVERIFY(writeFile(f->path("all.QAX7"), allScenesFile(30)));
+    f->files.paths = {f->path("all.QAX7")};
+    QList<bool> barDuringLongWaits;
+    f->window->setTransferWait([&](int ms) {
+        f->now += ms;
+        if (ms == 1000)
+            barDuringLongWaits << !f->ui().TickBar->isHidden();
+    });
+    f->window->sceneEntry[4]->trigger();
+    QCOMPARE(f->seam.notices, QStringList{QStringLiteral("全部场景加载完成，确定后系统将自动同步数据")});
+    QList<bool> expected;
+    for (int n = 1; n <= kSceneCount; ++n)
+        expected << true;
+    expected << false;
+    QCOMPARE(barDuringLongWaits, expected);
+    QVERIFY(f->ui().TickBar->isHidden());
+    QVERIFY(f->settle());
+}
+
+void TstSceneFiles::saveDialogsAddTheSuffixThemselves_data()
+{
+    QTest::addColumn<Op>("op");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("save single") << Op::SaveSingle << "QSX7" << "tune.QSX7";
+    QTest::newRow("save all") << Op::SaveAll << "QAX7" << "all.QAX7";
+}
+
+// Every save dialog is given its file kind's suffix, and the name it returns is written as it is.
+void TstSceneFiles::saveDialogsAddTheSuffixThemselves()
+{
+    QFETCH(Op, op);
+    QFETCH(QString, suffix);
+    QFETCH(QString, name);
+    QVERIFY(f->goOnline());
+    f->files.paths = {f->dir.filePath(name)};
+    runOp(*f->window, op);
+    QCOMPARE(f->files.defaultSuffixes, QStringList{suffix});
+    QCOMPARE(QDir(f->dir.path()).entryList(QDir::Files), QStringList{name});
+    QVERIFY(f->seam.questions.isEmpty());
+}
+
+void TstSceneFiles::nameWithoutTheSuffixIsAskedAboutAgain_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("replaced") << true;
+    QTest::newRow("kept") << false;
+}
+
+// A dialog that gave back a name without the suffix asked about that name, not
+// the one written: the window asks before it replaces an existing file.
+void TstSceneFiles::nameWithoutTheSuffixIsAskedAboutAgain()
+{
+    QFETCH(bool, replace);
+    f->device.image() = patternImage(8);
+    QVERIFY(f->goOnline());
+    const QByteArray old("an older tune");
+    QVERIFY(writeFile(f->path("tune.QSX7"), old));
+    f->files.paths = {f->path("tune")};
+    f->seam.answers = {replace};
+    f->window->Sence_Sub2_Fun();
+    QCOMPARE(f->seam.questions.size(), 1);
+    QVERIFY(f->seam.questions[0].contains(QStringLiteral("tune.QSX7")));
+    QCOMPARE(readFile(f->path("tune.QSX7")).left(kImageSize),
+             replace ? bytesOf(f->device.image()) : old);
+    QVERIFY(!QFile::exists(f->path("tune")));
+}
+
+// Qt's own save dialog, as the application shows it: a name typed without the
+// extension is asked about as the file it will be, before anything is written.
+void TstSceneFiles::qtSaveDialogAsksAboutTheFinalName()
+{
+    QtFileDialogSeam qtFiles;
+    f->window->setFileDialogs(qtFiles);
+    QVERIFY(f->goOnline());
+    const QByteArray old("an older tune");
+    QVERIFY(writeFile(f->path("tune.QSX7"), old));
+
+    QString suffix;
+    QString question;
+    int step = 0;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            if (step == 0) {
+                suffix = dialog->defaultSuffix();
+                dialog->setDirectory(f->dir.path());
+                dialog->selectFile(QStringLiteral("tune"));
+                ++step;
+                // Asks about tune.QSX7 in a box of its own, answered on a later round; queued so
+                // that this timer is free to fire while the box is open.
+                QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); });
+            } else if (step == 2) {
+                dialog->reject();  // the name was not taken: the user gives up
+            }
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            step = 2;
+            question = box->text();
+            box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->reject();
+        }
+    });
+    answer.start(10);
+    f->window->Sence_Sub2_Fun();
+    answer.stop();
+    f->window->setFileDialogs(f->files);
+    QCOMPARE(suffix, QStringLiteral("QSX7"));
+    QVERIFY2(question.contains(QStringLiteral("tune.QSX7")), qPrintable(question));
+    QCOMPARE(readFile(f->path("tune.QSX7")), old);
+    QCOMPARE(QDir(f->dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("tune.QSX7")});
 }
 
 void TstSceneFiles::unplugAtRandomBlockFailsAndReconnects_data()

@@ -141,6 +141,9 @@ private slots:
     void offlineChangesNothing();
     void lostWhileTheRecallMessageIsShown();
     void savingDuringTheReadBackIsRefused();
+    void refusedDuringTheReadBackSaysWhy_data();
+    void refusedDuringTheReadBackSaysWhy();
+    void namesReadAsWrittenAndEntryTakesOnlyWhatTheProcessorHolds();
     void draggedByItsBackground();
 
 private:
@@ -605,7 +608,7 @@ void TstSceneManager::savingDuringTheReadBackIsRefused()
     ui.name[3]->setText(QStringLiteral("Late"));
     ui.check[3]->click();
     ui.BT_SAVE->click();
-    QCOMPARE(f.seam.notices, QStringList{QStringLiteral("请先联机！")});
+    QCOMPARE(f.seam.notices, QStringList{QStringLiteral("正在读取机器参数，请稍后再试！")});
     QVERIFY(!f.sent().contains(hex("05 0e 04") + padded("Late")));
     QVERIFY(!f.window->scenes().valid[3]);
 
@@ -614,6 +617,96 @@ void TstSceneManager::savingDuringTheReadBackIsRefused()
     ui.BT_SAVE->click();
     QCOMPARE(f.seam.notices, QStringList{QStringLiteral("场景保存成功!")});
     QCOMPARE(f.sent(), QByteArrayList{hex("05 0e 04") + padded("Late")});
+}
+
+void TstSceneManager::refusedDuringTheReadBackSaysWhy_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("text");
+    const QString chinese = QStringLiteral("正在读取机器参数，请稍后再试！");
+    const QString english = QStringLiteral("Reading the machine settings, please try again shortly!");
+    QTest::newRow("save, Chinese") << Action::Save << 0 << chinese;
+    QTest::newRow("load, Chinese") << Action::Call << 0 << chinese;
+    QTest::newRow("delete, Chinese") << Action::Delete << 0 << chinese;
+    QTest::newRow("save, English") << Action::Save << 1 << english;
+    QTest::newRow("load, English") << Action::Call << 1 << english;
+    QTest::newRow("delete, English") << Action::Delete << 1 << english;
+}
+
+// The processor is connected while its settings are read back: the refusal says so
+// instead of asking to connect it.
+void TstSceneManager::refusedDuringTheReadBackSaysWhy()
+{
+    QFETCH(Action, action);
+    QFETCH(int, language);
+    QFETCH(QString, text);
+    SceneFixture f;
+    QVERIFY(f.goOnline());
+    Language = language;
+    SenceManageForm &ui = f.open()->form();
+    f.link().TryConnect(true);
+    f.tick();
+    QVERIFY(f.link().ReadingImage);
+    f.seam.notices.clear();
+    f.clearSent();
+    const SceneTable before = f.window->scenes();
+    ui.check[1]->click();  // scene 2, stored
+    f.press(action);
+    Language = 0;
+    QCOMPARE(f.seam.notices, QStringList{text});
+    QVERIFY(f.seam.questions.isEmpty());
+    QVERIFY(f.tableIs(before));
+    QVERIFY(f.goOnline());
+}
+
+// A name is written as Latin-1 and read the same way, so "Café" shows as it was
+// typed and a second save writes the same bytes; the field takes no character the
+// processor could not hold.
+void TstSceneManager::namesReadAsWrittenAndEntryTakesOnlyWhatTheProcessorHolds()
+{
+    SceneFixture f;
+    f.device.setScene(3, QByteArray("Caf\xE9"), f.device.image());
+    QVERIFY(f.goOnline());
+    SenceManageForm &ui = f.open()->form();
+    QCOMPARE(ui.name[2]->text(), QStringLiteral("Café"));
+
+    ui.check[2]->click();
+    ui.BT_SAVE->click();
+    QCOMPARE(f.sent(), QByteArrayList{hex("05 0e 03") + padded("Caf\xE9")});
+    QCOMPARE(f.device.sceneName(3), padded("Caf\xE9"));
+
+    // Typed key by key, as the keyboard sends text; the Chinese and the euro sign are refused.
+    QLineEdit *field = ui.name[4];
+    field->clear();
+    for (const QChar c : QStringLiteral("Zoë低€ ÿ")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(field, &press);
+    }
+    QCOMPARE(field->text(), QStringLiteral("Zoë ÿ"));
+    // A pasted text with one character the processor cannot hold is refused whole.
+    field->clear();
+    field->insert(QStringLiteral("Bass低"));
+    QCOMPARE(field->text(), QString());
+    field->insert(QStringLiteral("Zoë ÿ"));
+
+    f.clearSent();
+    f.seam.notices.clear();
+    ui.check[4]->click();
+    ui.BT_SAVE->click();
+    QCOMPARE(f.seam.notices, QStringList{QStringLiteral("场景保存成功!")});
+    QCOMPARE(f.sent(), QByteArrayList{hex("05 0e 05") + padded("Zo\xEB \xFF")});
+
+    // Read back and shown again: the same names, and saving them again changes no byte.
+    ui.BT_EXIT->click();
+    QVERIFY(f.readBackAgain());
+    SenceManageForm &again = f.open()->form();
+    QCOMPARE(again.name[2]->text(), QStringLiteral("Café"));
+    QCOMPARE(again.name[4]->text(), QStringLiteral("Zoë ÿ"));
+    f.clearSent();
+    again.check[4]->click();
+    again.BT_SAVE->click();
+    QCOMPARE(f.sent(), QByteArrayList{hex("05 0e 05") + padded("Zo\xEB \xFF")});
 }
 
 void TstSceneManager::draggedByItsBackground()

@@ -1,6 +1,8 @@
 #include "ui/uifixture.h"
 
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 namespace korv::test {
@@ -38,6 +40,15 @@ void WindowFixture::enter(QLineEdit *field, const QString &text)
 {
     field->setText(text);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+void WindowFixture::choose(QAction *entry)
+{
+    auto *menu = qobject_cast<QMenu *>(entry->parent());
+    QVERIFY(menu);
+    menu->popup(QPoint(0, 0));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    menu->hide();
 }
 
 }  // namespace korv::test

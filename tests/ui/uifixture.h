@@ -13,6 +13,7 @@
 #include "model/texts.h"
 #include "sim/simulatedprocessor.h"
 
+class QAction;
 class QLineEdit;
 
 namespace korv::test {
@@ -42,17 +43,21 @@ struct AnsweringSeam : MessageSeam {
 };
 
 // Answers file dialogs in place of the user: each dialog takes the next queued
-// path (an empty one is a cancelled dialog) and records its caption and filter.
+// path (an empty one is a cancelled dialog) and records its caption and filter,
+// and a save dialog its default suffix.
 struct AnsweringFiles : FileDialogSeam {
     std::deque<QString> paths;
     QStringList captions;
     QStringList filters;
+    QStringList defaultSuffixes;  // one per save dialog
     QString openFileName(QWidget *, const QString &caption, const QString &filter) override
     {
         return next(caption, filter);
     }
-    QString saveFileName(QWidget *, const QString &caption, const QString &filter) override
+    QString saveFileName(QWidget *, const QString &caption, const QString &filter,
+                         const QString &defaultSuffix) override
     {
+        defaultSuffixes << defaultSuffix;
         return next(caption, filter);
     }
     QString next(const QString &caption, const QString &filter)
@@ -93,6 +98,8 @@ struct WindowFixture {
 
     // Types text into a field and presses Return there.
     static void enter(QLineEdit *field, const QString &text);
+    // Chooses a menu entry as the user does: the menu pops up and the entry is clicked.
+    static void choose(QAction *entry);
 };
 
 // Hex helper for expected payloads: hex("05 04 02 4e 02").
