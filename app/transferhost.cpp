@@ -61,11 +61,7 @@ bool Veltrano::requireOnline()
 TransferResult Veltrano::runTransfer(bool lockClose, const std::function<TransferResult(BlockTransfer &)> &run)
 {
     const ControlsLock lock({ui->BT_MIN, lockClose ? nullptr : ui->BT_CLOSE});
-    TransferResult result;
-    {
-        BlockTransfer transfer(link_, transferWait_, [this](int value) { showTickBar(value); });
-        result = run(transfer);
-    }
+    const TransferResult result = session_.runTransfer(run, [this](int value) { showTickBar(value); });
     hideTickBar();
     return result;
 }

@@ -54,7 +54,7 @@ private:
 
 bool readBackDone(const DeviceLink &link)
 {
-    return link.ConnectState == 2 && !link.ReadingSceneNames && !link.AwaitingReply;
+    return link.readBackComplete();
 }
 
 }  // namespace

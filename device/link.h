@@ -65,6 +65,12 @@ public:
     void LinkTick();
     void ParseReply();
 
+    // Online, the image read and the scene names that follow it too.
+    bool readBackComplete() const
+    {
+        return Online && ConnectState == 2 && !ReadingImage && !ReadingSceneNames && !AwaitingReply;
+    }
+
     // Opens that were attempted (each one enumerates the system's HID devices).
     int enumerations() const { return enumerations_; }
     uint8_t txSeq() const { return TxSeq; }

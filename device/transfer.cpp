@@ -3,16 +3,18 @@
 #include <algorithm>
 
 #include "device/link.h"
+#include "device/timings.h"
 
 namespace korv {
 
 namespace {
 constexpr int kPayloadOffset = 5;        // report id and the four header bytes come first
-constexpr uint16_t kIdleRestored = 400;  // as after any command: the keep-alive resumes
+// As after any command: the keep-alive resumes.
+constexpr uint16_t kIdleRestored = timing::ticks(timing::kIdleAfterCommandMs);
 }  // namespace
 
-BlockTransfer::BlockTransfer(DeviceLink &link, Wait wait, Progress progress)
-    : link_(link), wait_(std::move(wait)), progress_(std::move(progress))
+BlockTransfer::BlockTransfer(DeviceLink &link, Wait wait, Progress progress, const CancelToken *cancel)
+    : link_(link), wait_(std::move(wait)), progress_(std::move(progress)), cancel_(cancel)
 {
     link_.TransferActive = true;
 }
@@ -34,6 +36,8 @@ TransferResult::Status BlockTransfer::exchange(const Payload &request, const Acc
         return status;
     };
     for (int attempt = 0;; ++attempt) {
+        if (cancel_ && cancel_->requested())
+            return failed(TransferResult::Status::Cancelled);
         if (!link_.SendTransferFrame(request.data(), request.len))
             return failed(TransferResult::Status::LinkLost);
         if (afterSend)

@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "app/veltrano.h"
+#include "device/timings.h"
 #include "dialogs/messagebox.h"
 #include "model/texts.h"
 #include "scenes/core/scenefile.h"
@@ -36,7 +37,7 @@ const TextPair kAllLoadFailedText{"全部场景加载失败：场景%1第%2块�
 
 // Link ticks from the closed message to the reconnection and read-back after a
 // single load, and after any failed load while the processor is still there.
-constexpr uint16_t kReconnectTicks = 10;
+constexpr uint16_t kReconnectTicks = timing::ticks(timing::kReconnectAfterLoadMs);
 
 // Asks for a name and writes the file whole; a file that cannot be written is reported.
 void saveFile(Veltrano &window, const FileKind &kind, const QByteArray &bytes)

@@ -1,6 +1,7 @@
 #include "firmware/core/firmwaretransfer.h"
 
 #include "device/link.h"
+#include "device/timings.h"
 #include "firmware/core/firmwarefile.h"
 #include "model/payloads.h"
 
@@ -8,8 +9,8 @@ namespace korv {
 
 namespace {
 
-constexpr uint16_t kIdleFrame = 2000;
-constexpr uint16_t kIdleRestart = 20000;
+constexpr uint16_t kIdleFrame = timing::ticks(timing::kFirmwareFrameMs);
+constexpr uint16_t kIdleRestart = timing::ticks(timing::kFirmwareRestartMs);
 constexpr int kFrameWaitMs = 5;
 constexpr int kFramesPerPercent = 64;
 
