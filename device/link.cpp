@@ -114,7 +114,17 @@ void DeviceLink::TryConnect(bool forced)
         return;
     transport_.close();
     ApplyingImage = false;
+    if (gate_ && !gate_->acquire()) {
+        // Another program talks to the processor: offline until it is done.
+        if (Online) {
+            Online = false;
+            LinkLost = true;
+        }
+        return;
+    }
     if (!transport_.open(kVendorId, kProductId)) {
+        if (gate_)
+            gate_->release();
         attemptReported_ = false;  // the device is gone: a new one may be reported again
         if (Online) {
             // A forced reconnection found no device: without this the link

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config qtbase5-dev libhidapi-dev libudev-dev fonts-wqy-microhei)
+packages=(build-essential cmake pkg-config qtbase5-dev libhidapi-dev libudev-dev libcli11-dev fonts-wqy-microhei)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

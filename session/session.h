@@ -36,6 +36,8 @@ public:
     MessageSeam &messages() { return messages_; }
 
     void setView(LinkView *view) { view_ = view; }
+    // One program at a time on the processor: the link opens it only while it holds the gate.
+    void setGate(DeviceGate *gate) { link_.setGate(gate); }
     // Device-change reports wake an offline link at once.
     void setDeviceWatch(DeviceWatch *watch);
 
