@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
@@ -605,14 +606,19 @@ int parseLine(CLI::App &app, const std::string &line)
 
 int runBatch(const Options &o, Connection &c)
 {
-    QFile file;
+    // Lines are read as they come: a script may feed stdin one command at a time.
+    std::ifstream file;
     const bool fromStdin = o.batchFile == "-";
-    if (fromStdin ? !file.open(stdin, QIODevice::ReadOnly | QIODevice::Text)
-                  : (file.setFileName(qs(o.batchFile)), !file.open(QIODevice::ReadOnly | QIODevice::Text)))
-        return Output(o.json).fail(kUsage, QStringLiteral("cannot open %1").arg(qs(o.batchFile)));
+    if (!fromStdin) {
+        file.open(o.batchFile);
+        if (!file)
+            return Output(o.json).fail(kUsage, QStringLiteral("cannot open %1").arg(qs(o.batchFile)));
+    }
+    std::istream &in = fromStdin ? std::cin : file;
     int lineNumber = 0;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+    std::string text;
+    while (std::getline(in, text)) {
+        const QString line = QString::fromStdString(text).trimmed();
         ++lineNumber;
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
