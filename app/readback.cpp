@@ -34,8 +34,7 @@ void Veltrano::resumePainting()
 void Veltrano::Update_All_State()
 {
     // Refreshed widgets run their handlers; none of their frames may reach the device.
-    const bool wasApplying = link_.ApplyingImage;
-    link_.ApplyingImage = true;
+    const bool wasApplying = link_.holdFrames(true);
 
     // Every value is corrected before any widget is touched, so no handler (a synced
     // slider, a channel switch) ever works on a value that is still out of range.
@@ -45,7 +44,7 @@ void Veltrano::Update_All_State()
             BandGainMemory[ch][band] = image_.eqGain(ch, band);
 
     refreshFromImage(0);
-    link_.ApplyingImage = wasApplying;
+    link_.holdFrames(wasApplying);
     history_->imageReplaced();
 }
 
@@ -53,8 +52,7 @@ void Veltrano::Update_All_State()
 // refreshed widgets' handlers try to send held back.
 void Veltrano::refreshFromImage(uint8_t channel)
 {
-    const bool wasApplying = link_.ApplyingImage;
-    link_.ApplyingImage = true;
+    const bool wasApplying = link_.holdFrames(true);
     const bool delayFieldWasActive = DelayFieldActive;
 
     showInputButtons();
@@ -86,7 +84,7 @@ void Veltrano::refreshFromImage(uint8_t channel)
 
     DelayFieldActive = delayFieldWasActive;
     BT_CH_Switch(channel);
-    link_.ApplyingImage = wasApplying;
+    link_.holdFrames(wasApplying);
 }
 
 }  // namespace korv

@@ -62,7 +62,6 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
     for (QPushButton *b : {ui->BT_HPF_FREQ_UP, ui->BT_HPF_FREQ_DOWN, ui->BT_LPF_FREQ_DOWN, ui->BT_LPF_FREQ_UP})
         b->hide();
     ui->BT_CONNECT->setEnabled(false);
-    link_.ConnectState = 0;
 
     for (QPushButton *b : {ui->BT_INPUT_BT, ui->BT_INPUT_LOW, ui->BT_INPUT_COAX, ui->BT_INPUT_HI})
         b->hide();

@@ -424,6 +424,12 @@ std::optional<ParameterImage> imageFromJson(const QByteArray &text, QString *err
             return refuse(QStringLiteral("%1: code out of range %2..%3").arg(f.path).arg(f.lo).arg(f.hi));
         f.put(image, static_cast<int>(d));
     }
+    // "raw" alone may hold any byte: every setting must still be one the processor takes.
+    for (const Field &f : fields()) {
+        const int code = f.get(image);
+        if (code < f.lo || code > f.hi)
+            return refuse(QStringLiteral("%1: code %2 out of range %3..%4").arg(f.path).arg(code).arg(f.lo).arg(f.hi));
+    }
     return image;
 }
 

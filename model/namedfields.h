@@ -36,8 +36,8 @@ QJsonObject imageToJson(const ParameterImage &image);
 QByteArray imageJsonText(const ParameterImage &image);
 
 // Reads a JSON dump: the bytes of "raw" (when present) are the base, every named code
-// given overrides them. Refused whole, with the reason, when it is not such a dump or a
-// code lies outside what the processor accepts.
+// given overrides them. Refused whole, with the reason, when it is not such a dump or any
+// setting of the result lies outside what the processor accepts.
 std::optional<ParameterImage> imageFromJson(const QByteArray &text, QString *error = nullptr);
 
 // Takes every named setting of from into into; the bytes no setting names stay.

@@ -91,11 +91,11 @@ void Veltrano::Sence_Sub3_Fun()
     if (!result.done()) {
         messages_.notice(tr2(kSingleLoadFailedText).arg(result.block + 1).arg(kBlockCount));
         if (link_.Online)
-            link_.ReconnectCountdown = kReconnectTicks;  // show what the processor holds now
+            link_.reconnectIn(kReconnectTicks);  // show what the processor holds now
         return;
     }
     messages_.notice(tr2(kSingleLoadedText));
-    link_.ReconnectCountdown = kReconnectTicks;
+    link_.reconnectIn(kReconnectTicks);
 }
 
 void Veltrano::Sence_Sub4_Fun()
@@ -130,7 +130,7 @@ void Veltrano::Sence_Sub5_Fun()
     if (!result.done()) {
         messages_.notice(tr2(kAllLoadFailedText).arg(result.scene).arg(result.block + 1).arg(kSceneWriteBlocks));
         if (link_.Online)
-            link_.ReconnectCountdown = kReconnectTicks;
+            link_.reconnectIn(kReconnectTicks);
         return;
     }
     messages_.notice(tr2(kAllLoadedText));

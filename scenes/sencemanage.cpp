@@ -130,7 +130,7 @@ void SenceManage::on_BT_CALL_clicked()
     if (!processorReady())
         return;
     send(payload::sceneRecall(i + 1));
-    link_.ReconnectCountdown = kRecallReconnectTicks;
+    link_.reconnectIn(kRecallReconnectTicks);
 }
 
 void SenceManage::on_BT_DEL_clicked()

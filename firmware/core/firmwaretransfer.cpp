@@ -14,14 +14,6 @@ constexpr uint16_t kIdleRestart = timing::ticks(timing::kFirmwareRestartMs);
 constexpr int kFrameWaitMs = 5;
 constexpr int kFramesPerPercent = 64;
 
-void regardAsGone(DeviceLink &link)
-{
-    link.Online = false;
-    link.ConnectState = 0;
-    link.LinkLost = true;  // the next tick shows the processor as disconnected
-    link.IdleCountdown = kIdleRestart;
-}
-
 }  // namespace
 
 TransferResult sendFirmware(BlockTransfer &transfer, const FirmwareImage &firmware)
@@ -37,7 +29,7 @@ TransferResult sendFirmware(BlockTransfer &transfer, const FirmwareImage &firmwa
                 transfer.progress(n / kFramesPerPercent);
             });
         if (status != TransferResult::Status::Done) {
-            regardAsGone(transfer.link());
+            transfer.link().regardAsGone(kIdleRestart);
             return TransferResult::failed(status, 0, n);
         }
         ++n;
@@ -45,7 +37,7 @@ TransferResult sendFirmware(BlockTransfer &transfer, const FirmwareImage &firmwa
         transfer.progress(n / kFramesPerPercent);
     }
     const auto status = transfer.exchange(payload::firmwareFrame(kFinalFirmwareFrame, firmware.chunk(n)), {});
-    regardAsGone(transfer.link());
+    transfer.link().regardAsGone(kIdleRestart);
     if (status != TransferResult::Status::Done)
         return TransferResult::failed(status, 0, n);
     return {};
