@@ -34,7 +34,8 @@ void Veltrano::resumePainting()
 void Veltrano::Update_All_State()
 {
     // Refreshed widgets run their handlers; none of their frames may reach the device.
-    const bool wasApplying = link_.holdFrames(true);
+    const bool wasApplying = link_.ApplyingImage;
+    link_.ApplyingImage = true;
 
     // Every value is corrected before any widget is touched, so no handler (a synced
     // slider, a channel switch) ever works on a value that is still out of range.
@@ -44,7 +45,7 @@ void Veltrano::Update_All_State()
             BandGainMemory[ch][band] = image_.eqGain(ch, band);
 
     refreshFromImage(0);
-    link_.holdFrames(wasApplying);
+    link_.ApplyingImage = wasApplying;
     history_->imageReplaced();
 }
 
@@ -52,7 +53,8 @@ void Veltrano::Update_All_State()
 // refreshed widgets' handlers try to send held back.
 void Veltrano::refreshFromImage(uint8_t channel)
 {
-    const bool wasApplying = link_.holdFrames(true);
+    const bool wasApplying = link_.ApplyingImage;
+    link_.ApplyingImage = true;
     const bool delayFieldWasActive = DelayFieldActive;
 
     showInputButtons();
@@ -84,7 +86,7 @@ void Veltrano::refreshFromImage(uint8_t channel)
 
     DelayFieldActive = delayFieldWasActive;
     BT_CH_Switch(channel);
-    link_.holdFrames(wasApplying);
+    link_.ApplyingImage = wasApplying;
 }
 
 }  // namespace korv

@@ -85,13 +85,6 @@ public:
     // Named operations for what the window, the scene manager and the transfers change.
     // Reconnects and reads everything back after that many ticks (0: never).
     void reconnectIn(uint16_t ticks) { ReconnectCountdown = ticks; }
-    // Holds back every frame a handler tries to send (a refresh from the image); returns the previous hold.
-    bool holdFrames(bool hold)
-    {
-        const bool was = ApplyingImage;
-        ApplyingImage = hold;
-        return was;
-    }
     // The processor counts as gone (it restarts, or sits in its loader): the next tick shows
     // it offline, and the keep-alive stays away for idleTicks.
     void regardAsGone(uint16_t idleTicks)
