@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <csignal>
+
 #include "../randomimage.h"
 #include "model/namedfields.h"
 #include "model/payloads.h"
@@ -113,6 +115,7 @@ private slots:
     void failuresHaveTheirExitCodes_data();
     void failuresHaveTheirExitCodes();
     void secondProcessIsRefusedWhileTheFirstHoldsTheLock();
+    void interruptStopsATransferBetweenFrames();
     void helpOfEverySubcommand();
 
 private:
@@ -553,6 +556,32 @@ void TstKorvctl::secondProcessIsRefusedWhileTheFirstHoldsTheLock()
     QVERIFY(first.waitForFinished(20000));
     QCOMPARE(first.exitCode(), 0);
     QCOMPARE(ctlWith({QStringLiteral("--demo")}, {QStringLiteral("status")}), 0);
+}
+
+void TstKorvctl::interruptStopsATransferBetweenFrames()
+{
+    QByteArray fw("MVO");
+    fw.append(QByteArray(32 * 400, 'x'));
+    QVERIFY(writeFile(path("fw"), fw));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KORVCTL_PATH), {QStringLiteral("--demo"), QStringLiteral("--demo-frame-delay"),
+                                           QStringLiteral("20"), QStringLiteral("--json"), QStringLiteral("firmware"),
+                                           QStringLiteral("--yes"), path("fw")});
+    QVERIFY(p.waitForStarted(10000));
+    QByteArray progress;
+    QTRY_VERIFY_WITH_TIMEOUT((progress += p.readAllStandardOutput()).contains("\"progress\""), 20000);
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 4);
+    const QJsonObject last =
+        QJsonDocument::fromJson((progress + p.readAllStandardOutput()).trimmed().split('\n').last()).object();
+    QVERIFY2(last.value(QStringLiteral("error")).toString().contains(QStringLiteral("stopped before frame")),
+             qPrintable(last.value(QStringLiteral("error")).toString()));
+    QVERIFY(last.value(QStringLiteral("error")).toString().contains(QStringLiteral("loader")));
 }
 
 void TstKorvctl::helpOfEverySubcommand()

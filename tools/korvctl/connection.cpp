@@ -80,6 +80,7 @@ bool Connection::prepare(QString *error)
     }
     if (!options_.demoDeviceName.empty())
         sim_->setName(QByteArray::fromStdString(options_.demoDeviceName));
+    counting_.delayMs = options_.demoFrameDelayMs;
     if (options_.demoAbsent)
         sim_->setPresent(false);
     return true;

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include "device/transport.h"
 #include "model/texts.h"
@@ -28,6 +29,7 @@ struct Options {
     std::string demoDeviceName;
     bool demoAbsent = false;
     int demoUnplugAfter = -1;
+    int demoFrameDelayMs = 0;
     std::string batchFile;
 };
 
@@ -48,6 +50,8 @@ public:
     bool isOpen() const override { return inner_.isOpen(); }
     int write(const uint8_t *report65) override
     {
+        if (delayMs > 0)
+            QThread::msleep(static_cast<unsigned long>(delayMs));
         const int n = inner_.write(report65);
         if (onWrite)
             onWrite();
@@ -55,6 +59,7 @@ public:
     }
     int getFeatureReport(uint8_t *buf65) override { return inner_.getFeatureReport(buf65); }
     std::function<void()> onWrite;
+    int delayMs = 0;  // a slower processor, so a transfer can be watched and stopped
 
 private:
     Transport &inner_;

@@ -77,8 +77,11 @@ public:
     }
     void object(const QJsonObject &o)
     {
-        if (json_)
+        // Flushed line by line: a script follows the progress lines as they come.
+        if (json_) {
             std::fputs((QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n').constData(), stdout);
+            std::fflush(stdout);
+        }
     }
     int fail(int code, const QString &text)
     {
@@ -403,8 +406,9 @@ int Runner::sceneDelete(const Command &cmd)
 
 int Runner::transferFailed(const TransferResult &r, const QString &what, const QString &state)
 {
+    const QString unit = what == QLatin1String("firmware") ? QStringLiteral("frame") : QStringLiteral("block");
     const QString where = r.scene > 0 ? QStringLiteral("scene %1, block %2").arg(r.scene).arg(r.block + 1)
-                                      : QStringLiteral("block %1").arg(r.block + 1);
+                                      : QStringLiteral("%1 %2").arg(unit).arg(r.block + 1);
     switch (r.status) {
     case TransferResult::Status::LinkLost:
         return out_.fail(kNoProcessor, QStringLiteral("%1: the link was lost at %2; %3").arg(what, where, state));
@@ -665,6 +669,9 @@ int run(int argc, char **argv)
     app.add_option("--demo-unplug-after", o.demoUnplugAfter,
                    "the simulated processor is unplugged after this many frames once connected")
         ->needs("--demo");
+    app.add_option("--demo-frame-delay", o.demoFrameDelayMs, "the simulated processor takes this many ms per frame")
+        ->needs("--demo")
+        ->check(CLI::Range(0, 1000));
     addCommands(app, cmd);
     try {
         app.parse(argc, argv);
