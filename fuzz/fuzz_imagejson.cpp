@@ -9,6 +9,16 @@
 
 #include "model/namedfields.h"
 
+// Qt builds some tables of its own on first use (number formatting, the JSON parser's);
+// one dump read back first keeps them out of the leak check of the first input.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    korv::ParameterImage image;
+    image.resetToDefaults();
+    korv::imageFromJson(korv::imageJsonText(image));
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<int>(size));

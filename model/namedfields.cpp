@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -329,6 +330,45 @@ QJsonValue lookUp(const QJsonValue &from, const QJsonArray &steps)
 
 constexpr char kFormatName[] = "korvelonia-image";
 
+// Whether an object of the text repeats a key, or writes one with escapes. Qt 5's parser
+// leaks the earlier value of a repeated key that holds an object or an array, and a dump
+// never repeats a key, so such a text is refused before the parser sees it. Exact for
+// valid JSON; the parser refuses the rest anyway.
+bool repeatsKeys(const QByteArray &text)
+{
+    std::vector<std::pair<bool, std::set<QByteArray>>> open;  // per open container: object?, its keys
+    bool atKey = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            int end = i + 1;
+            bool escaped = false;
+            for (; end < text.size() && text[end] != '"'; ++end) {
+                if (text[end] == '\\') {
+                    escaped = true;
+                    ++end;
+                }
+            }
+            if (atKey && !open.empty() && open.back().first) {
+                if (escaped || !open.back().second.insert(text.mid(i + 1, end - i - 1)).second)
+                    return true;
+                atKey = false;
+            }
+            i = end;
+        } else if (c == '{' || c == '[') {
+            open.push_back({c == '{', {}});
+            atKey = c == '{';
+        } else if (c == '}' || c == ']') {
+            if (!open.empty())
+                open.pop_back();
+            atKey = false;
+        } else if (c == ',') {
+            atKey = !open.empty() && open.back().first;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 QStringList namedFieldPaths()
@@ -397,6 +437,8 @@ std::optional<ParameterImage> imageFromJson(const QByteArray &text, QString *err
             *error = why;
         return std::nullopt;
     };
+    if (repeatsKeys(text))
+        return refuse(QStringLiteral("not a JSON dump: a key is repeated or escaped"));
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(text, &parseError);
     if (!doc.isObject())
