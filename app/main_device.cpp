@@ -7,6 +7,7 @@
 #include "device/hid/hidtransport.h"
 #include "device/hid/udevwatch.h"
 #include "dialogs/messagebox.h"
+#include "session/devicelock.h"
 
 int main(int argc, char *argv[])
 {
@@ -27,7 +28,9 @@ int main(int argc, char *argv[])
     korv::HidTransport transport;
     korv::SystemDeviceWatch watch;
     korv::QtMessageSeam messages;
+    korv::DeviceLock lock;
     korv::Veltrano window(transport, messages);
+    window.session().setGate(&lock);  // offline while korvctl talks to the processor
     window.setDeviceWatch(&watch);
     window.show();
     return app.exec();

@@ -9,7 +9,6 @@
 #include "editing/history.h"
 #include "forms/mainform.h"
 #include "forms/styles.h"
-#include "model/imagecorrection.h"
 
 namespace korv {
 
@@ -41,7 +40,7 @@ void Veltrano::Update_All_State()
 
     // Every value is corrected before any widget is touched, so no handler (a synced
     // slider, a channel switch) ever works on a value that is still out of range.
-    correctReadBackImage(image_, ResetPending);
+    session_.endReadBack();
     for (int ch = 0; ch < kChannels; ++ch)
         for (int band = 0; band < kBands; ++band)
             BandGainMemory[ch][band] = image_.eqGain(ch, band);

@@ -132,13 +132,9 @@ bool Veltrano::requireOnline()
 
 TransferResult Veltrano::runTransfer(bool lockClose, const std::function<TransferResult(BlockTransfer &)> &run)
 {
-    TransferResult result;
-    {
-        const ControlsLock lock({ui->BT_MIN, lockClose ? nullptr : ui->BT_CLOSE});
-        BlockTransfer transfer(
-            link_, transferWait_, [this](int value) { showTickBar(value); }, [this] { hideTickBar(); });
-        result = run(transfer);
-    }
+    const ControlsLock lock({ui->BT_MIN, lockClose ? nullptr : ui->BT_CLOSE});
+    const TransferResult result =
+        session_.runTransfer(run, [this](int value) { showTickBar(value); }, [this] { hideTickBar(); });
     hideTickBar();
     showHistoryState();  // the undo and redo entries as the history has them now
     return result;

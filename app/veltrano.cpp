@@ -25,13 +25,12 @@ constexpr int kTitleStripHeight = 50;  // the frameless window is dragged by its
 }  // namespace
 
 Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
-    : QWidget(parent), ui(std::make_unique<MainForm>()), messages_(messages),
-      qtFiles_(std::make_unique<QtFileDialogSeam>()), files_(qtFiles_.get()),
-      link_(transport, image_, scenes_, messages)
+    : QWidget(parent), session_(transport, messages), ui(std::make_unique<MainForm>()), messages_(messages),
+      qtFiles_(std::make_unique<QtFileDialogSeam>()), files_(qtFiles_.get())
 {
     ui->setupUi(this);
     buildStyleTables();
-    link_.setView(this);
+    session_.setView(this);
     for (auto &memory : BandGainMemory)
         memory.fill(120);
     connectWidgets();
@@ -41,7 +40,7 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
     connectOptionMenu();
     createMarkers();
     ui->TickBar->hide();
-    linkTimer_.setEnabled(true);
+    session_.linkTimer().setEnabled(true);
     buildFilterMenus();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
@@ -64,7 +63,6 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
     for (QPushButton *b : {ui->BT_HPF_FREQ_UP, ui->BT_HPF_FREQ_DOWN, ui->BT_LPF_FREQ_DOWN, ui->BT_LPF_FREQ_UP})
         b->hide();
     ui->BT_CONNECT->setEnabled(false);
-    link_.ConnectState = 0;
 
     for (QPushButton *b : {ui->BT_INPUT_BT, ui->BT_INPUT_LOW, ui->BT_INPUT_COAX, ui->BT_INPUT_HI})
         b->hide();
@@ -106,14 +104,12 @@ Veltrano::~Veltrano()
 
 void Veltrano::setLinkTimerEnabled(bool enabled)
 {
-    linkTimer_.setEnabled(enabled);
+    session_.linkTimer().setEnabled(enabled);
 }
 
 void Veltrano::setDeviceWatch(DeviceWatch *watch)
 {
-    link_.setDeviceWatch(watch);
-    if (watch)
-        watch->setChangeHandler([this] { linkTimer_.deviceChanged(); });
+    session_.setDeviceWatch(watch);
 }
 
 void Veltrano::send(const Payload &payload)

@@ -12,7 +12,6 @@
 #include <QWidget>
 
 #include "analysis/analysiswindow.h"
-#include "app/linktimer.h"
 #include "curve/core/responsemath.h"
 #include "device/link.h"
 #include "dialogs/opendialog.h"
@@ -29,6 +28,7 @@
 #include "model/values.h"
 #include "scenes/sencemanage.h"
 #include "scenes/core/scenefile.h"
+#include "session/session.h"
 
 class QAction;
 class QActionGroup;
@@ -57,6 +57,9 @@ struct Payload;
 // window's own.
 class Veltrano : public QWidget, public ChannelLinks, private LinkView, private HistoryHost {
     Q_OBJECT
+    // The conversation with the processor; the window shows it and edits through it.
+    Session session_;
+
 public:
     Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent = nullptr);
     ~Veltrano() override;
@@ -64,6 +67,7 @@ public:
     MainForm &form() { return *ui; }
     ParameterImage &image() { return image_; }
     DeviceLink &link() { return link_; }
+    Session &session() { return session_; }
     ResponseCurves &curves() { return curves_; }
     Selection &selection() { return selection_; }
     SceneTable &scenes() { return scenes_; }
@@ -78,8 +82,8 @@ public:
     void retranslateHistory();
     // Tests drive the link tick by hand.
     void setLinkTimerEnabled(bool enabled);
-    bool linkTimerRunning() const { return linkTimer_.isEnabled(); }
-    const LinkTimer &linkTimer() const { return linkTimer_; }
+    bool linkTimerRunning() const { return session_.linkTimer().isEnabled(); }
+    const LinkTimer &linkTimer() const { return session_.linkTimer(); }
 
     // Window chrome.
     void on_BT_CLOSE_clicked();
@@ -190,7 +194,7 @@ public:
     bool UpgradeFileOpen();
 
     // Bulk transfers wait with DeviceLink::DelayMs; tests pass a quicker wait.
-    void setTransferWait(std::function<void(int)> wait) { transferWait_ = std::move(wait); }
+    void setTransferWait(std::function<void(int)> wait) { session_.setTransferWait(std::move(wait)); }
 
     // Run-time state read by several concerns (and by tests).
     std::array<std::array<uint16_t, kBands>, kChannels> BandGainMemory{};
@@ -202,7 +206,7 @@ public:
     bool DelayFieldActive = false;
     bool WindowReady = false;
     DelayUnit delayUnit = DelayUnit::Centimetres;  // DelayUnit, centimetres at every start
-    bool ResetPending = false;
+    bool &ResetPending = session_.ResetPending;
     PasswordBytes PasswordEntry{};  // the last password accepted by the password dialog
     StoredScenes storedScenes;      // StoredScenes, kept between operations
     FirmwareImage firmware;         // FirmwareBuffer with FirmwareSize
@@ -358,16 +362,14 @@ private:
     Looks mainMuteLook, linkLook;
 
     std::unique_ptr<MainForm> ui;
-    ParameterImage image_;
-    SceneTable scenes_;
+    ParameterImage &image_ = session_.image();
+    SceneTable &scenes_ = session_.scenes();
     Selection selection_;
     ResponseCurves curves_;
     MessageSeam &messages_;
     std::unique_ptr<FileDialogSeam> qtFiles_;
     FileDialogSeam *files_ = nullptr;
-    DeviceLink link_;
-    std::function<void(int)> transferWait_ = DeviceLink::DelayMs;
-    LinkTimer linkTimer_{link_};
+    DeviceLink &link_ = session_.link();
     QPoint dragOffset_;
     bool dragFromStrip_ = false;
     std::unique_ptr<EditHistory> history_;

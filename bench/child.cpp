@@ -54,7 +54,7 @@ private:
 
 bool readBackDone(const DeviceLink &link)
 {
-    return link.ConnectState == 2 && !link.ReadingSceneNames && !link.AwaitingReply;
+    return link.readBackComplete();
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ int runChild(const QString &mode)
             if (readBacks > 5)
                 QApplication::exit(0);
             else
-                window.link().ReconnectCountdown = 1;  // a forced reconnection reads everything again
+                window.link().reconnectIn(1);  // a forced reconnection reads everything again
         }
     });
     if (mode != QLatin1String("offline"))

@@ -39,7 +39,7 @@ struct OnlineWindow {
     {
         window->setLinkTimerEnabled(false);
         DeviceLink &link = window->link();
-        for (int i = 0; i < 200 && !(link.ConnectState == 2 && !link.ReadingSceneNames && !link.AwaitingReply); ++i)
+        for (int i = 0; i < 200 && !link.readBackComplete(); ++i)
             link.LinkTick();
     }
     bool online() const { return window->link().Online && window->link().ConnectState == 2; }

@@ -6,17 +6,18 @@
 
 #include "device/clock.h"
 #include "device/devicewatch.h"
+#include "device/timings.h"
 #include "device/transport.h"
 #include "model/parameterimage.h"
-#include "model/selection.h"
+#include "model/scenetable.h"
 #include "model/texts.h"
 
 namespace korv {
 
 namespace {
-constexpr uint16_t kIdleAfterCommand = 400;  // ticks from the last command to the first keep-alive
-constexpr uint16_t kIdleRepeat = 200;        // ticks between keep-alives
-constexpr qint64 kEnumerationFallbackMs = 1000;
+constexpr uint16_t kIdleAfterCommand = timing::ticks(timing::kIdleAfterCommandMs);
+constexpr uint16_t kIdleRepeat = timing::ticks(timing::kKeepAliveMs);
+constexpr qint64 kEnumerationFallbackMs = timing::kLookForDeviceMs;
 // Unanswered requests for one image block before the read-back gives up and the link counts as lost.
 constexpr int kBlockRequestLimit = 50;
 }  // namespace
@@ -113,7 +114,17 @@ void DeviceLink::TryConnect(bool forced)
         return;
     transport_.close();
     ApplyingImage = false;
+    if (gate_ && !gate_->acquire()) {
+        // Another program talks to the processor: offline until it is done.
+        if (Online) {
+            Online = false;
+            LinkLost = true;
+        }
+        return;
+    }
     if (!transport_.open(kVendorId, kProductId)) {
+        if (gate_)
+            gate_->release();
         attemptReported_ = false;  // the device is gone: a new one may be reported again
         if (Online) {
             // A forced reconnection found no device: without this the link

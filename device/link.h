@@ -34,6 +34,14 @@ public:
     virtual void sceneNamesRead() {}
 };
 
+// Decides whether this program may open the processor now (one program at a time).
+class DeviceGate {
+public:
+    virtual ~DeviceGate() = default;
+    virtual bool acquire() = 0;
+    virtual void release() = 0;
+};
+
 // The whole conversation with the processor: frame sending with its guards,
 // the 2 ms link tick, the connection attempt and the reply parser.
 class DeviceLink {
@@ -44,6 +52,9 @@ public:
     // Optional source of device-change reports; without one, an absent device
     // is looked for once a second.
     void setDeviceWatch(DeviceWatch *watch) { watch_ = watch; }
+    // Without the gate's consent the device is not opened and the link stays offline;
+    // the gate is given back when no device is found.
+    void setGate(DeviceGate *gate) { gate_ = gate; }
     // Monotonic milliseconds; tests substitute their own clock.
     void setClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
 
@@ -64,6 +75,25 @@ public:
     void TryConnect(bool forced = false);
     void LinkTick();
     void ParseReply();
+
+    // Online, the image read and the scene names that follow it too.
+    bool readBackComplete() const
+    {
+        return Online && ConnectState == 2 && !ReadingImage && !ReadingSceneNames && !AwaitingReply;
+    }
+
+    // Named operations for what the window, the scene manager and the transfers change.
+    // Reconnects and reads everything back after that many ticks (0: never).
+    void reconnectIn(uint16_t ticks) { ReconnectCountdown = ticks; }
+    // The processor counts as gone (it restarts, or sits in its loader): the next tick shows
+    // it offline, and the keep-alive stays away for idleTicks.
+    void regardAsGone(uint16_t idleTicks)
+    {
+        Online = false;
+        ConnectState = 0;
+        LinkLost = true;
+        IdleCountdown = idleTicks;
+    }
 
     // Opens that were attempted (each one enumerates the system's HID devices).
     int enumerations() const { return enumerations_; }
@@ -117,6 +147,7 @@ private:
     MessageSeam &messages_;
     LinkView *view_ = nullptr;
     DeviceWatch *watch_ = nullptr;
+    DeviceGate *gate_ = nullptr;
     std::function<qint64()> clock_;
 
     uint8_t TxSeq = 0;

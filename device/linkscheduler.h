@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "device/timings.h"
+
 namespace korv {
 
 class DeviceLink;
@@ -16,7 +18,7 @@ class DeviceLink;
 // device, or at once after a device-change report.
 class LinkScheduler {
 public:
-    static constexpr int kTickMs = 2;
+    static constexpr int kTickMs = timing::kTickMs;
 
     explicit LinkScheduler(DeviceLink &link);
 

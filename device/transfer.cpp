@@ -3,16 +3,20 @@
 #include <algorithm>
 
 #include "device/link.h"
+#include "device/timings.h"
 
 namespace korv {
 
 namespace {
 constexpr int kPayloadOffset = 5;        // report id and the four header bytes come first
-constexpr uint16_t kIdleRestored = 400;  // as after any command: the keep-alive resumes
+// As after any command: the keep-alive resumes.
+constexpr uint16_t kIdleRestored = timing::ticks(timing::kIdleAfterCommandMs);
 }  // namespace
 
-BlockTransfer::BlockTransfer(DeviceLink &link, Wait wait, Progress progress, std::function<void()> hideProgress)
-    : link_(link), wait_(std::move(wait)), progress_(std::move(progress)), hideProgress_(std::move(hideProgress))
+BlockTransfer::BlockTransfer(DeviceLink &link, Wait wait, Progress progress, std::function<void()> hideProgress,
+                             const CancelToken *cancel)
+    : link_(link), wait_(std::move(wait)), progress_(std::move(progress)), hideProgress_(std::move(hideProgress)),
+      cancel_(cancel)
 {
     link_.TransferActive = true;
 }
@@ -35,6 +39,8 @@ TransferResult::Status BlockTransfer::exchange(const Payload &request, const Acc
     };
     const qint64 firstSent = link_.now();
     for (;;) {
+        if (cancel_ && cancel_->requested())
+            return failed(TransferResult::Status::Cancelled);
         if (!link_.SendTransferFrame(request.data(), request.len))
             return failed(TransferResult::Status::LinkLost);
         if (afterSend)

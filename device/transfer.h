@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -17,6 +18,7 @@ struct TransferResult {
         Done,
         NotAnswered,  // a block went unacknowledged through every retry
         LinkLost,     // a write failed: the processor is gone
+        Cancelled,    // stopped on request between two frames
     };
     Status status = Status::Done;
     int scene = 0;  // stored scene 1..9; 0 for the working settings and firmware
@@ -24,6 +26,17 @@ struct TransferResult {
 
     bool done() const { return status == Status::Done; }
     static TransferResult failed(Status status, int scene, int block) { return {status, scene, block}; }
+};
+
+// Asks a running transfer to stop before its next frame. Safe to set from a signal handler.
+class CancelToken {
+public:
+    void request() { requested_.store(true); }
+    bool requested() const { return requested_.load(); }
+    void reset() { requested_.store(false); }
+
+private:
+    std::atomic<bool> requested_{false};
 };
 
 // The one piece every bulk transfer (scene files, firmware) runs on. While it
@@ -44,8 +57,10 @@ public:
     // Judges a reply: the payload bytes (RxBuf from byte 5) and how many of them arrived.
     using Accept = std::function<bool(const uint8_t *payload, int available)>;
 
-    // hideProgress takes the bar away before a transfer's last wait.
-    BlockTransfer(DeviceLink &link, Wait wait, Progress progress, std::function<void()> hideProgress = {});
+    // hideProgress takes the bar away before a transfer's last wait. A transfer given a cancel
+    // token stops before the next frame once it is requested.
+    BlockTransfer(DeviceLink &link, Wait wait, Progress progress, std::function<void()> hideProgress = {},
+                  const CancelToken *cancel = nullptr);
     ~BlockTransfer();
     BlockTransfer(const BlockTransfer &) = delete;
     BlockTransfer &operator=(const BlockTransfer &) = delete;
@@ -71,6 +86,7 @@ private:
     Wait wait_;
     Progress progress_;
     std::function<void()> hideProgress_;
+    const CancelToken *cancel_;
 };
 
 }  // namespace korv

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "app/veltrano.h"
+#include "device/timings.h"
 #include "dialogs/messagebox.h"
 #include "model/texts.h"
 #include "scenes/core/scenefile.h"
@@ -38,7 +39,7 @@ const TextPair kAllLoadFailedText{"全部场景加载失败：场景%1第%2块�
 
 // Link ticks from the closed message to the reconnection and read-back after a
 // single load, and after any failed load while the processor is still there.
-constexpr uint16_t kReconnectTicks = 10;
+constexpr uint16_t kReconnectTicks = timing::ticks(timing::kReconnectAfterLoadMs);
 
 // Asks for a name and writes the file whole; a file that cannot be written is reported.
 void saveFile(Veltrano &window, const FileKind &kind, const QByteArray &bytes)
@@ -98,11 +99,11 @@ void Veltrano::Sence_Sub3_Fun()
     if (!result.done()) {
         messages_.notice(tr2(kSingleLoadFailedText).arg(result.block + 1).arg(kBlockCount));
         if (link_.Online)
-            link_.ReconnectCountdown = kReconnectTicks;  // show what the processor holds now
+            link_.reconnectIn(kReconnectTicks);  // show what the processor holds now
         return;
     }
     messages_.notice(tr2(kSingleLoadedText));
-    link_.ReconnectCountdown = kReconnectTicks;
+    link_.reconnectIn(kReconnectTicks);
 }
 
 void Veltrano::Sence_Sub4_Fun()
@@ -137,7 +138,7 @@ void Veltrano::Sence_Sub5_Fun()
     if (!result.done()) {
         messages_.notice(tr2(kAllLoadFailedText).arg(result.scene).arg(result.block + 1).arg(kSceneWriteBlocks));
         if (link_.Online)
-            link_.ReconnectCountdown = kReconnectTicks;
+            link_.reconnectIn(kReconnectTicks);
         return;
     }
     messages_.notice(tr2(kAllLoadedText));

@@ -1,6 +1,7 @@
 #include "scenes/sencemanage.h"
 
 #include "device/link.h"
+#include "device/timings.h"
 #include "model/payloads.h"
 #include "model/selection.h"
 #include "model/texts.h"
@@ -14,7 +15,7 @@ using namespace sencetext;
 namespace {
 
 // Ticks from a recall to the reconnection that reads the recalled scene back.
-constexpr uint16_t kRecallReconnectTicks = 100;
+constexpr uint16_t kRecallReconnectTicks = timing::ticks(timing::kReconnectAfterRecallMs);
 
 }  // namespace
 
@@ -129,7 +130,7 @@ void SenceManage::on_BT_CALL_clicked()
     if (!processorReady())
         return;
     send(payload::sceneRecall(i + 1));
-    link_.ReconnectCountdown = kRecallReconnectTicks;
+    link_.reconnectIn(kRecallReconnectTicks);
 }
 
 void SenceManage::on_BT_DEL_clicked()

@@ -160,13 +160,18 @@ bool SimulatedProcessor::sceneStored(int n) const
 
 void SimulatedProcessor::setScene(int n, const QByteArray &name, const ParameterImage &image)
 {
+    setSceneRecord(n, name, bytes(image.data(), kImageSize));
+}
+
+void SimulatedProcessor::setSceneRecord(int n, const QByteArray &name, const QByteArray &data)
+{
     if (n < 1 || n > kSceneCount)
         return;
     StoredScene &s = scenes_[static_cast<size_t>(n - 1)];
     s.name.fill(0);
     std::copy_n(name.constData(), std::min<int>(name.size(), kSceneNameSize), s.name.begin());
     s.data.fill(0);
-    std::copy_n(image.data(), kImageSize, s.data.begin());
+    std::copy_n(data.constData(), std::min<int>(data.size(), kStoredSceneSize), s.data.begin());
 }
 
 QByteArrayList SimulatedProcessor::receivedPayloads() const

@@ -52,6 +52,8 @@ public:
     QByteArray sceneName(int n) const;
     bool sceneStored(int n) const;
     void setScene(int n, const QByteArray &name, const ParameterImage &image);
+    // Stored scene n whole, as sceneName() and sceneData() give it (a saved demo state).
+    void setSceneRecord(int n, const QByteArray &name, const QByteArray &data);
 
     // The bytes of the last complete upgrade, final frame included (0xFF-padded to whole frames).
     QByteArray firmware() const { return firmware_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/link.h"
+#include "device/timings.h"
 #include "firmware/core/firmwarefile.h"
 #include "model/payloads.h"
 
@@ -10,8 +11,8 @@ namespace korv {
 
 namespace {
 
-constexpr uint16_t kIdleFrame = 2000;
-constexpr uint16_t kIdleRestart = 20000;
+constexpr uint16_t kIdleFrame = timing::ticks(timing::kFirmwareFrameMs);
+constexpr uint16_t kIdleRestart = timing::ticks(timing::kFirmwareRestartMs);
 constexpr int kFrameWaitMs = 5;
 constexpr int kFramesPerPercent = 64;
 
@@ -19,14 +20,6 @@ constexpr int kFramesPerPercent = 64;
 int firmwareProgress(int acknowledged)
 {
     return std::max(1, acknowledged / kFramesPerPercent);
-}
-
-void regardAsGone(DeviceLink &link)
-{
-    link.Online = false;
-    link.ConnectState = 0;
-    link.LinkLost = true;  // the next tick shows the processor as disconnected
-    link.IdleCountdown = kIdleRestart;
 }
 
 }  // namespace
@@ -44,7 +37,7 @@ TransferResult sendFirmware(BlockTransfer &transfer, const FirmwareImage &firmwa
                 transfer.progress(firmwareProgress(n));
             });
         if (status != TransferResult::Status::Done) {
-            regardAsGone(transfer.link());
+            transfer.link().regardAsGone(kIdleRestart);
             return TransferResult::failed(status, 0, n);
         }
         ++n;
@@ -52,7 +45,7 @@ TransferResult sendFirmware(BlockTransfer &transfer, const FirmwareImage &firmwa
         transfer.progress(firmwareProgress(n));
     }
     const auto status = transfer.exchange(payload::firmwareFrame(kFinalFirmwareFrame, firmware.chunk(n)), {});
-    regardAsGone(transfer.link());
+    transfer.link().regardAsGone(kIdleRestart);
     if (status != TransferResult::Status::Done)
         return TransferResult::failed(status, 0, n);
     return {};

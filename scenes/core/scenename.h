@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "model/selection.h"
+#include "model/scenetable.h"
 
 namespace korv {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/timings.h"
 #include "model/parameterimage.h"
 #include "model/payloads.h"
 #include "scenes/core/scenefile.h"
@@ -11,12 +12,12 @@ namespace korv {
 namespace {
 
 // Idle countdowns (link ticks) that keep the keep-alive away while a transfer runs.
-constexpr uint16_t kIdleImageBlock = 5000;
-constexpr uint16_t kIdleImageTail = 1000;
-constexpr uint16_t kIdleSceneRequest = 2000;
-constexpr uint16_t kIdleAfterRead = 400;
-constexpr uint16_t kIdleSceneBlock = 4000;
-constexpr uint16_t kIdleSceneStored = 40000;
+constexpr uint16_t kIdleImageBlock = timing::ticks(timing::kImageBlockWriteMs);
+constexpr uint16_t kIdleImageTail = timing::ticks(timing::kImageTailMs);
+constexpr uint16_t kIdleSceneRequest = timing::ticks(timing::kSceneRequestMs);
+constexpr uint16_t kIdleAfterRead = timing::ticks(timing::kIdleAfterCommandMs);
+constexpr uint16_t kIdleSceneBlock = timing::ticks(timing::kSceneBlockWriteMs);
+constexpr uint16_t kIdleSceneStored = timing::ticks(timing::kSceneStoredMs);
 
 constexpr int kBlockWaitMs = 5;
 constexpr int kReadWaitMs = 1;

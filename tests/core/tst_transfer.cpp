@@ -87,10 +87,7 @@ private:
     }
     bool connectFully()
     {
-        const auto settled = [this] {
-            return link->Online && link->ConnectState == 2 && !link->ReadingImage && !link->ReadingSceneNames &&
-                   !link->AwaitingReply;
-        };
+        const auto settled = [this] { return link->readBackComplete(); };
         for (int i = 0; i < 400 && !settled(); ++i) {
             now += 1000;  // the absent-device search runs once a second
             tick();

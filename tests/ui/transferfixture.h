@@ -24,10 +24,7 @@ struct TransferFixture : WindowFixture {
     // Ticks until the processor is online and completely read back, a second per tick.
     bool settle()
     {
-        const auto settled = [this] {
-            const DeviceLink &l = link();
-            return l.Online && l.ConnectState == 2 && !l.ReadingImage && !l.ReadingSceneNames && !l.AwaitingReply;
-        };
+        const auto settled = [this] { return link().readBackComplete(); };
         for (int i = 0; i < 400 && !settled(); ++i) {
             now += 1000;
             tick();

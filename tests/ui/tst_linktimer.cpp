@@ -10,7 +10,7 @@ namespace {
 
 bool readBack(const DeviceLink &link)
 {
-    return link.ConnectState == 2 && !link.ReadingSceneNames && !link.AwaitingReply;
+    return link.readBackComplete();
 }
 
 }  // namespace

@@ -16,8 +16,7 @@ namespace {
 // Runs the link until the image and the scene names are read; returns what the device received.
 QByteArrayList readBack(WindowFixture &f)
 {
-    for (int i = 0; i < 200 && (f.link().ConnectState != 2 || f.link().ReadingSceneNames || f.link().AwaitingReply);
-         ++i)
+    for (int i = 0; i < 200 && !f.link().readBackComplete(); ++i)
         f.tick();
     return f.sent();
 }

@@ -37,7 +37,7 @@ struct TrialFixture : WindowFixture {
     QString label() { return ui().BT_CONNECT->text(); }
     bool readBackDone()
     {
-        return link().Online && link().ConnectState == 2 && !link().ReadingSceneNames && !link().AwaitingReply;
+        return link().readBackComplete();
     }
     // Values the read-back keeps as they are, different on every trial.
     void varyDeviceImage(std::mt19937 &random)

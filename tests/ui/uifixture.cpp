@@ -19,7 +19,7 @@ WindowFixture::~WindowFixture() = default;
 
 bool WindowFixture::goOnline()
 {
-    for (int i = 0; i < 200 && (link().ConnectState != 2 || link().ReadingSceneNames || link().AwaitingReply); ++i)
+    for (int i = 0; i < 200 && !link().readBackComplete(); ++i)
         tick();
     clearSent();
     return link().Online && link().ConnectState == 2;

@@ -1,4 +1,4 @@
-#include "model/selection.h"
+#include "model/scenetable.h"
 
 namespace korv {
 

@@ -1,4 +1,4 @@
-#include "app/linktimer.h"
+#include "session/linktimer.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

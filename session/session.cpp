@@ -1,0 +1,111 @@
+#include "session/session.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "device/devicewatch.h"
+#include "model/imagecorrection.h"
+#include "model/payloads.h"
+
+namespace korv {
+
+Session::Session(Transport &transport, MessageSeam &messages)
+    : messages_(messages), link_(transport, image_, scenes_, messages)
+{
+    link_.setView(this);
+}
+
+Session::~Session()
+{
+    linkTimer_.setEnabled(false);
+}
+
+void Session::setDeviceWatch(DeviceWatch *watch)
+{
+    link_.setDeviceWatch(watch);
+    if (watch)
+        watch->setChangeHandler([this] { linkTimer_.deviceChanged(); });
+}
+
+void Session::endReadBack()
+{
+    correctReadBackImage(image_, ResetPending);
+}
+
+bool Session::send(const Payload &payload)
+{
+    if (!link_.Online)
+        return false;
+    link_.SendCommand(payload.bytes.data(), payload.len);
+    return true;
+}
+
+TransferResult Session::runTransfer(const std::function<TransferResult(BlockTransfer &)> &run,
+                                    BlockTransfer::Progress progress)
+{
+    cancel_.reset();
+    BlockTransfer transfer(link_, transferWait_, std::move(progress), &cancel_);
+    return run(transfer);
+}
+
+bool Session::waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    const bool wasEnabled = linkTimer_.isEnabled();
+    linkTimer_.setEnabled(true);
+    const QDeadlineTimer deadline(timeoutMs);
+    // The link timer sleeps up to a keep-alive while idle; this one ends the wait on time.
+    QTimer wake;
+    wake.start(qMax(1, timeoutMs));
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    linkTimer_.setEnabled(wasEnabled);
+    return done();
+}
+
+bool Session::connect(int timeoutMs)
+{
+    return waitUntil([this] { return readBackComplete(); }, timeoutMs);
+}
+
+void Session::showConnectLabel(bool connected)
+{
+    if (view_)
+        view_->showConnectLabel(connected);
+}
+
+void Session::showTickBar(int value)
+{
+    if (view_)
+        view_->showTickBar(value);
+}
+
+void Session::hideTickBar()
+{
+    if (view_)
+        view_->hideTickBar();
+}
+
+void Session::applyImage()
+{
+    // A window corrects the image as the first step of its own refresh.
+    if (view_)
+        view_->applyImage();
+    else
+        endReadBack();
+}
+
+void Session::showInputSource()
+{
+    if (view_)
+        view_->showInputSource();
+}
+
+void Session::sceneNamesRead()
+{
+    if (view_)
+        view_->sceneNamesRead();
+}
+
+}  // namespace korv
