@@ -79,6 +79,39 @@ EqSection designEqSection(double freq, uint16_t gainCode, uint8_t qCode)
     return s;
 }
 
+using EqSections = std::array<EqSection, kBands + 2>;
+
+EqSections eqSections(const ParameterImage &image, int c)
+{
+    EqSections sections;
+    for (int k = 0; k < kBands; ++k)
+        sections[static_cast<size_t>(k)] = designEqSection(image.eqFreq(c, k), image.eqGain(c, k), image.eqQ(c, k));
+    sections[kBands] = kFixedSections[0];
+    sections[kBands + 1] = kFixedSections[1];
+    return sections;
+}
+
+// The equaliser's contribution at frequency f, in curve units (4.7 per dB).
+double eqCurveUnits(const EqSections &sections, double f)
+{
+    const double c1 = std::cos(f * kCurveOmegaPerHz);
+    const double c2 = std::cos(f * 0.00026166666666666667);
+    double sum = 0;
+    for (const EqSection &s : sections)
+        sum += sectionResponse(s, c1, c2);
+    return sum;
+}
+
+// A crossover's magnitude at r = fc / f (high-pass) or f / fc (low-pass), order n.
+double crossoverMagnitude(uint8_t type, int n, double r)
+{
+    if (type == 0 || n == 1)
+        return 1 / std::sqrt(1 + std::pow(r, 2 * n));
+    if (type == 1)
+        return 1 / (1 + std::pow(r, n));
+    return (2 * n - 1) / (std::pow(r, n) + 2 * n - 1);
+}
+
 }  // namespace
 
 int FrequencyToX(double f)
@@ -154,22 +187,22 @@ void ResponseCurves::InitResponseCurves()
 void ResponseCurves::ComputeEqCurve(const ParameterImage &image, int c)
 {
     // The coefficients are rebuilt on every call; only this computation reads them.
-    std::array<EqSection, kBands + 2> sections;
-    for (int k = 0; k < kBands; ++k)
-        sections[static_cast<size_t>(k)] = designEqSection(image.eqFreq(c, k), image.eqGain(c, k), image.eqQ(c, k));
-    sections[kBands] = kFixedSections[0];
-    sections[kBands + 1] = kFixedSections[1];
-
+    const EqSections sections = eqSections(image, c);
     Table &curve = EqCurve[static_cast<size_t>(c)];
-    for (int i = 0; i < kGridPoints; ++i) {
-        const double f = GridFrequency[static_cast<size_t>(i)];
-        const double c1 = std::cos(f * kCurveOmegaPerHz);
-        const double c2 = std::cos(f * 0.00026166666666666667);
-        double sum = 0;
-        for (const EqSection &s : sections)
-            sum += sectionResponse(s, c1, c2);
-        curve[static_cast<size_t>(i)] = sum;
-    }
+    for (int i = 0; i < kGridPoints; ++i)
+        curve[static_cast<size_t>(i)] = eqCurveUnits(sections, GridFrequency[static_cast<size_t>(i)]);
+}
+
+double eqResponseDb(const ParameterImage &image, int c, double f)
+{
+    return eqCurveUnits(eqSections(image, c), f) / 4.7;
+}
+
+double crossoverResponseDb(uint16_t freq, uint8_t slope, uint8_t off, uint8_t type, bool highPass, double f)
+{
+    if (off != 0 || type > 2)
+        return 0;
+    return 20 * std::log10(crossoverMagnitude(type, slope + 1, highPass ? freq / f : f / freq));
 }
 
 CrossoverGeometry ResponseCurves::ComputeHighPassCurve(const ParameterImage &image, int c)
@@ -206,13 +239,7 @@ CrossoverGeometry ResponseCurves::computeCrossover(Pass pass, uint16_t freq, uin
     for (int i = 0; i < kGridPoints; ++i) {
         const double w = GridOmega[static_cast<size_t>(i)];
         const double r = pass == Pass::High ? wc / w : w / wc;
-        double h;
-        if (type == 0 || n == 1)
-            h = 1 / std::sqrt(1 + std::pow(r, 2 * n));
-        else if (type == 1)
-            h = 1 / (1 + std::pow(r, n));
-        else
-            h = (2 * n - 1) / (std::pow(r, n) + 2 * n - 1);
+        const double h = crossoverMagnitude(type, n, r);
 
         if (singlePrecision) {
             const float mag = static_cast<float>(h);
