@@ -14,6 +14,7 @@
 #include "app/linktimer.h"
 #include "curve/core/responsemath.h"
 #include "device/link.h"
+#include "dialogs/filterimportdialog.h"
 #include "dialogs/opendialog.h"
 #include "model/channellinks.h"
 #include "device/transfer.h"
@@ -177,6 +178,12 @@ public:
     void AllFileSave();
     bool AllFileOpen();
 
+    // Filter files: the current channel's bands and crossovers from a REW or Equalizer APO
+    // file (after a report the user accepts), and to an Equalizer APO file.
+    void ImportFilters_Fun();
+    void ExportFilters_Fun();
+    FilterImportDialog *filterImportDialog() const { return filterImport_.get(); }
+
     // Firmware upgrade.
     void Option_Sub5_Fun();
     bool UpgradeFileOpen();
@@ -213,6 +220,7 @@ public:
     QAction *chineseEntry = nullptr, *englishEntry = nullptr, *passwordEntry = nullptr;
     QMenu *sceneMenu = nullptr;
     std::array<QAction *, 5> sceneEntry{};
+    QAction *importFiltersEntry = nullptr, *exportFiltersEntry = nullptr;
     struct FilterMenus {
         QMenu *type = nullptr, *slope = nullptr;
         std::array<QAction *, 3> typeEntry{};
@@ -268,6 +276,7 @@ private:
     void stepBand(FieldKind kind, int band, bool up, StepSpeed speed, bool wheel);
 
     void buildMenus();
+    void applyFilterImport(const FilterText &text, int channel, const ImportOptions &options);
     // Runs a bulk transfer with TickBar showing its progress and the controls
     // that would send inert (the close button too when lockClose is set).
     TransferResult runTransfer(bool lockClose, const std::function<TransferResult(BlockTransfer &)> &run);
@@ -358,7 +367,9 @@ private:
     std::unique_ptr<EditHistory> history_;
     QPointer<SourceSet> matrixDialog_;
     std::vector<QPointer<LinkForm>> linkDialogs_;
-    OpenDialog<SenceManage> sceneManager_;  // last, so an open dialog goes before what it uses
+    // Last, so an open dialog goes before what it uses.
+    OpenDialog<SenceManage> sceneManager_;
+    OpenDialog<FilterImportDialog> filterImport_;
 };
 
 }  // namespace korv

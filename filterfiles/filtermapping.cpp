@@ -527,6 +527,12 @@ QStringList reportLines(const ImportReport &report)
                          .arg(report.preampLine)
                          .arg(db);
     }
+    return lines + filterLines(report);
+}
+
+QStringList filterLines(const ImportReport &report)
+{
+    QStringList lines;
     for (const FilterReport &r : report.filters) {
         QString line = tr2("第%1行 %2：%3", "Line %1 %2: %3").arg(r.filter.line).arg(describe(r.filter), outcomeText(r));
         for (const Adjustment &a : r.adjustments)

@@ -104,6 +104,8 @@ FilterImport mapFilters(const FilterText &text, const ParameterImage &image, int
 
 // The report for people, one line per entry, in the current language.
 QStringList reportLines(const ImportReport &report);
+// Only the lines of the file's filters, the last part of reportLines.
+QStringList filterLines(const ImportReport &report);
 
 // The message for a file that cannot be imported, in the current language.
 QString filterTextErrorMessage(FilterTextError error);
