@@ -92,13 +92,27 @@ std::optional<Biquad> cookbook(const FileFilter &f)
     }
 }
 
-double biquadDb(const Biquad &q, double hz)
+// The squared magnitude of a biquad at z1 = e^-jw.
+double squaredMagnitude(const Biquad &q, std::complex<double> z1)
 {
-    const std::complex<double> z1 = std::polar(1.0, -2 * kPi * hz / kDeviationSampleRate);
     const std::complex<double> z2 = z1 * z1;
-    const double num = std::abs(q.b0 + q.b1 * z1 + q.b2 * z2);
-    const double den = std::abs(q.a0 + q.a1 * z1 + q.a2 * z2);
-    return 20 * std::log10(num / den);
+    return std::norm(q.b0 + q.b1 * z1 + q.b2 * z2) / std::norm(q.a0 + q.a1 * z1 + q.a2 * z2);
+}
+
+// The filters' response in dB: a product of squared magnitudes and one logarithm, taken
+// early while the product stays well inside the range of a double.
+double cascadeDb(const std::vector<Biquad> &filters, std::complex<double> z1)
+{
+    double db = 0;
+    double product = 1;
+    for (const Biquad &q : filters) {
+        product *= squaredMagnitude(q, z1);
+        if (!(product > 1e-100 && product < 1e100)) {
+            db += 10 * std::log10(product);
+            product = 1;
+        }
+    }
+    return db + 10 * std::log10(product);
 }
 
 double floored(double db)
@@ -268,13 +282,16 @@ Deviation deviation(const std::vector<FilterReport> &reports, const ParameterIma
         if (const std::optional<Biquad> q = cookbook(f))
             file.push_back(*q);
     }
+    std::vector<double> grid(kDeviationPoints);
+    for (int i = 0; i < kDeviationPoints; ++i)
+        grid[static_cast<size_t>(i)] = 20 * std::pow(1000.0, i / double(kDeviationPoints - 1));
+    const std::vector<double> eq = eqResponseDb(image, ch, grid);
     Deviation out;
-    for (int i = 0; i < kDeviationPoints; ++i) {
-        const double hz = 20 * std::pow(1000.0, i / double(kDeviationPoints - 1));
-        double want = 0;
-        for (const Biquad &q : file)
-            want += biquadDb(q, hz);
-        double held = eqResponseDb(image, ch, hz);
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const double hz = grid[i];
+        const std::complex<double> z1 = std::polar(1.0, -2 * kPi * hz / kDeviationSampleRate);
+        const double want = cascadeDb(file, z1);
+        double held = eq[i];
         if (highPass)
             held += crossoverResponseDb(image.hpfFreq(ch), image.hpfSlope(ch), image.hpfOff(ch), image.hpfType(ch),
                                         true, hz);

@@ -7,6 +7,13 @@ namespace korv {
 
 namespace {
 
+// Columns are padded with any run of spaces or tabs.
+QStringList words(const QString &text)
+{
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    return text.split(space, Qt::SkipEmptyParts);
+}
+
 // A plain decimal, or one with thousands commas ("1,000", "12,500.5"); a unit may be
 // written onto it ("63Hz", "-3.5dB").
 std::optional<double> number(QString token, const QString &unit = QString())
@@ -130,7 +137,7 @@ std::optional<FileFilter> filterLine(const QString &line, int lineNumber)
     f.line = lineNumber;
     if (!m.captured(1).isEmpty() && m.captured(1).size() <= 6)
         f.number = m.captured(1).toInt();
-    const QStringList tokens = m.captured(2).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QStringList tokens = words(m.captured(2));
     int at = 0;
     if (at < tokens.size() && tokens[at].compare(QLatin1String("OFF"), Qt::CaseInsensitive) == 0) {
         f.on = false;
@@ -178,7 +185,7 @@ bool isBinary(const QByteArray &bytes)
 // Returns the names given, empty for all channels.
 QStringList channelLine(const QString &rest)
 {
-    QStringList names = rest.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    QStringList names = words(rest);
     for (const QString &name : names)
         if (name.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0)
             return {};
@@ -235,7 +242,7 @@ FilterText parseFilterText(const QByteArray &bytes)
                 if (out.channelTaken.isEmpty() && !channels.isEmpty())
                     out.channelTaken = channels.front();
             } else if (applies) {
-                const QStringList parts = rest.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+                const QStringList parts = words(rest);
                 const std::optional<double> db =
                     parts.isEmpty() ? std::nullopt : number(parts.front(), QStringLiteral("dB"));
                 if (db) {

@@ -46,12 +46,18 @@ int truncToInt(double v)
     return static_cast<int>(v);
 }
 
-double sectionResponse(const EqSection &s, double c1, double c2)
+// The squared magnitude of a section, with c1 = cos w and c2 = cos 2w.
+double sectionSquaredMagnitude(const EqSection &s, double c1, double c2)
 {
     const double n =
         s.b0 * s.b0 + s.b1 * s.b1 + s.b2 * s.b2 + 2 * s.b0 * s.b1 * c1 + 2 * s.b1 * s.b2 * c1 + 2 * s.b0 * s.b2 * c2;
     const double d = 1 + s.a1 * s.a1 + s.a2 * s.a2 + 2 * s.a1 * c1 + 2 * s.a1 * s.a2 * c1 + 2 * s.a2 * c2;
-    const double m = n / d;
+    return n / d;
+}
+
+double sectionResponse(const EqSection &s, double c1, double c2)
+{
+    const double m = sectionSquaredMagnitude(s, c1, c2);
     if (m == 0)
         return 0;
     return 47 * std::log(m) / kLn10;
@@ -193,9 +199,30 @@ void ResponseCurves::ComputeEqCurve(const ParameterImage &image, int c)
         curve[static_cast<size_t>(i)] = eqCurveUnits(sections, GridFrequency[static_cast<size_t>(i)]);
 }
 
-double eqResponseDb(const ParameterImage &image, int c, double f)
+std::vector<double> eqResponseDb(const ParameterImage &image, int c, const std::vector<double> &f)
 {
-    return eqCurveUnits(eqSections(image, c), f) / 4.7;
+    // Bands at 0 dB are flat to the last digits; leaving them out changes nothing visible.
+    const EqSections all = eqSections(image, c);
+    std::vector<EqSection> sections;
+    for (int k = 0; k < kBands + 2; ++k)
+        if (k >= kBands || image.eqGain(c, k) != 120)
+            sections.push_back(all[static_cast<size_t>(k)]);
+    std::vector<double> out;
+    out.reserve(f.size());
+    // The curve's sum of the sections' logarithms, as one logarithm of their product: the
+    // figures callers need are finer than the grid, and this is 33 times fewer logarithms.
+    for (double hz : f) {
+        const double c1 = std::cos(hz * kCurveOmegaPerHz);
+        const double c2 = std::cos(hz * 0.00026166666666666667);
+        double m = 1;
+        for (const EqSection &s : sections) {
+            const double sm = sectionSquaredMagnitude(s, c1, c2);
+            if (sm != 0)
+                m *= sm;
+        }
+        out.push_back(10 * std::log10(m));
+    }
+    return out;
 }
 
 double crossoverResponseDb(uint16_t freq, uint8_t slope, uint8_t off, uint8_t type, bool highPass, double f)

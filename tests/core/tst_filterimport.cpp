@@ -82,15 +82,25 @@ QByteArray peakFile(const QVector<Peak> &peaks)
 
 // The largest difference on the documented grid between the cookbook peaks and what the
 // processor's curve maths gives the channel, both floored at -40 dB.
+std::vector<double> deviationGrid()
+{
+    std::vector<double> grid;
+    for (int i = 0; i < kDeviationPoints; ++i)
+        grid.push_back(20 * std::pow(1000.0, i / double(kDeviationPoints - 1)));
+    return grid;
+}
+
 double expectedDeviation(const QVector<Peak> &peaks, const ParameterImage &held, int ch)
 {
     double worst = 0;
-    for (int i = 0; i < kDeviationPoints; ++i) {
-        const double f = 20 * std::pow(1000.0, i / double(kDeviationPoints - 1));
+    const std::vector<double> grid = deviationGrid();
+    const std::vector<double> processor = eqResponseDb(held, ch, grid);
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const double f = grid[i];
         double want = 0;
         for (const Peak &p : peaks)
             want += cookbookPeakDb(p.fc, p.gain, p.q, f);
-        const double got = eqResponseDb(held, ch, f);
+        const double got = processor[i];
         worst = std::max(worst, std::abs(std::max(want, -40.0) - std::max(got, -40.0)));
     }
     return worst;
@@ -385,10 +395,8 @@ void TestFilterImport::exactFileDeviatesOnlyByRounding()
     for (const FilterReport &r : held.report.filters)
         QVERIFY(r.adjustments.empty());
 
-    double flatRise = 0;
-    const ParameterImage flat = defaults();
-    for (int i = 0; i < kDeviationPoints; ++i)
-        flatRise = std::max(flatRise, eqResponseDb(flat, 0, 20 * std::pow(1000.0, i / double(kDeviationPoints - 1))));
+    const std::vector<double> flat = eqResponseDb(defaults(), 0, deviationGrid());
+    const double flatRise = *std::max_element(flat.begin(), flat.end());
     QVERIFY(held.report.maxDeviationDb <= flatRise + 0.02);
     QVERIFY(std::abs(held.report.maxDeviationDb - expectedDeviation(exact, held.image, 0)) < 1e-6);
 
