@@ -424,8 +424,8 @@ void TestFilterImport::roundTrip()
                 original.setEqGain(c, k, uint16_t(rng.bounded(0, 241)));
                 original.setEqQ(c, k, uint8_t(rng.bounded(4, 101)));
             }
-            const auto hp = expressible[rng.bounded(expressible.size())];
-            const auto lp = expressible[rng.bounded(expressible.size())];
+            const auto hp = expressible[rng.bounded(int(expressible.size()))];
+            const auto lp = expressible[rng.bounded(int(expressible.size()))];
             original.setHpfType(c, uint8_t(hp.first));
             original.setHpfSlope(c, uint8_t(hp.second));
             original.setHpfOff(c, uint8_t(rng.bounded(2)));
@@ -493,7 +493,7 @@ void TestFilterImport::inexpressibleCrossoverIsNotWritten()
     noFlat.includeFlatBands = false;
     image.setEqGain(0, 4, 130);
     const QString sparse = exportFilters(image, 0, noFlat).text;
-    QCOMPARE(sparse.count(QStringLiteral(" PK ")), 1);
+    QCOMPARE(int(sparse.count(QStringLiteral(" PK "))), 1);
     QVERIFY(sparse.contains(QStringLiteral("Filter 5: ON PK Fc 50 Hz Gain 1.0 dB Q 5.6644")));
 }
 

@@ -270,13 +270,13 @@ void TstFilterImport::exportWritesTheChannel()
     f.files.paths.push_back(dir.filePath(QStringLiteral("ch4")));
     f.seam.answers = {true};
     choose(w.exportFiltersEntry);
-    QCOMPARE(f.seam.questions.size(), 1);
+    QCOMPARE(int(f.seam.questions.size()), 1);
 
     QFile file(dir.filePath(QStringLiteral("ch4.txt")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
     QCOMPARE(QString::fromUtf8(text), exportFilters(f.image(), 3, {}).text);
-    QCOMPARE(text.count("ON PK"), kBands);
+    QCOMPARE(int(text.count("ON PK")), kBands);
     QVERIFY(text.contains("Filter 6: ON PK Fc 63 Hz Gain -4.5 dB Q "));
 
     ParameterImage scrambled = f.image();
@@ -289,7 +289,7 @@ void TstFilterImport::exportWritesTheChannel()
     choose(w.exportFiltersEntry);
     QFile sparse(dir.filePath(QStringLiteral("sparse.txt")));
     QVERIFY(sparse.open(QIODevice::ReadOnly));
-    QCOMPARE(sparse.readAll().count("ON PK"), 1);
+    QCOMPARE(int(sparse.readAll().count("ON PK")), 1);
     QVERIFY(f.seam.notices.isEmpty());
 }
 
