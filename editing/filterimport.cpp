@@ -18,7 +18,6 @@ const TextPair kExportCaption{"导出滤波器", "Export filters"};
 const TextPair kImportFilter{"滤波器文件 (*.txt *.cfg);;所有文件 (*)", "Filter files (*.txt *.cfg);;All files (*)"};
 const TextPair kExportFilter{"Equalizer APO (*.txt)", "Equalizer APO (*.txt)"};
 const TextPair kCannotReadText{"文件无法读取：%1", "Cannot read the file %1"};
-const TextPair kCannotWriteText{"文件无法写入：%1", "Cannot write the file %1"};
 const TextPair kBusyText{"正在与机器同步，请稍后再导入", "The processor is being read; please import again in a moment"};
 const TextPair kFlatBandsQuestion{"导出时包括 0 dB 的频段吗？（再次导入时完全还原需要它们）",
                                   "Include the bands at 0 dB? (Importing the file back exactly needs them)"};
@@ -112,7 +111,7 @@ void Veltrano::ExportFilters_Fun()
     const FilterExport exported = exportFilters(image_, selection_.currentChannel, options);
     const QString named = withSuffix(path, ".txt");
     if (!writeFileAtomically(named, exported.text.toUtf8())) {
-        messages_.notice(tr2(kCannotWriteText).arg(QDir::toNativeSeparators(named)));
+        messages_.notice(tr2(kCannotWriteFileText).arg(QDir::toNativeSeparators(named)));
         return;
     }
     if (!exported.notWritten.isEmpty())

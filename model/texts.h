@@ -28,6 +28,9 @@ template <typename Pair> QString tr2(const Pair &pair)
 // Shown by the operations that need the processor while it is offline.
 constexpr TextPair kConnectFirstText{"请先联机！", "Please connect machine！"};
 
+// A file the user named could not be written (the path follows).
+constexpr TextPair kCannotWriteFileText{"文件无法写入：%1", "Cannot write the file %1"};
+
 // Title of every message box.
 inline QString noticeTitle()
 {

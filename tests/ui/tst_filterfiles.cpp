@@ -29,17 +29,6 @@ void click(QWidget *w)
     settle();
 }
 
-// Chooses a menu entry as the user does: the menu pops up and the entry is clicked.
-void choose(QAction *entry)
-{
-    auto *menu = qobject_cast<QMenu *>(entry->parent());
-    QVERIFY(menu);
-    menu->popup(QPoint(0, 0));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
-    menu->hide();
-    settle();
-}
-
 const QByteArray kRewFile = "Filter Settings file\r\n\r\nRoom EQ V5.20.13\r\nEqualiser: Generic\r\n"
                             "Filter  1: ON  PK       Fc   63.0 Hz  Gain  -3.5 dB  Q  4.00\r\n"
                             "Filter  2: ON  PK       Fc   125 Hz   Gain  -6.0 dB  Q  2.00\r\n"
@@ -111,7 +100,7 @@ void TstFilterImport::applyPutsTheBandsInTheProcessor()
     const ParameterImage before = f.image();
     const int stepsBefore = w.history().steps();
 
-    choose(w.importFiltersEntry);
+    WindowFixture::choose(w.importFiltersEntry);
     FilterImportDialog *dialog = w.filterImportDialog();
     QVERIFY(dialog);
     QVERIFY(dialog->isVisible());
@@ -161,7 +150,7 @@ void TstFilterImport::cancelChangesNothingAndSendsNothing()
     const ParameterImage before = f.image();
     const int stepsBefore = w.history().steps();
 
-    choose(w.importFiltersEntry);
+    WindowFixture::choose(w.importFiltersEntry);
     QVERIFY(w.filterImportDialog());
     click(w.filterImportDialog()->Check_Import_Crossovers);
     click(w.filterImportDialog()->BT_IMPORT_CANCEL);
@@ -186,7 +175,7 @@ void TstFilterImport::linkedChannelFollows()
     f.files.paths.push_back(writeFile(dir, QStringLiteral("rew.txt"), kRewFile));
     const ParameterImage before = f.image();
 
-    choose(w.importFiltersEntry);
+    WindowFixture::choose(w.importFiltersEntry);
     click(w.filterImportDialog()->Check_Import_Crossovers);
     click(w.filterImportDialog()->BT_IMPORT_APPLY);
     for (int k = 0; k < kBands; ++k) {
@@ -213,7 +202,7 @@ void TstFilterImport::offlineOnlyTheWindowChanges()
     f.files.paths.push_back(writeFile(dir, QStringLiteral("rew.txt"), kRewFile));
     const ParameterImage device = f.device.image();
 
-    choose(w.importFiltersEntry);
+    WindowFixture::choose(w.importFiltersEntry);
     click(w.filterImportDialog()->BT_IMPORT_APPLY);
     QCOMPARE(f.image().eqGain(0, 0), uint16_t(85));
     QCOMPARE(f.ui().band[0].gain->text(), QStringLiteral("-3.5"));
@@ -248,7 +237,7 @@ void TstFilterImport::refusedFiles()
     f.files.paths.push_back(writeFile(dir, QStringLiteral("file.txt"), bytes));
     const ParameterImage before = f.image();
 
-    choose(w.importFiltersEntry);
+    WindowFixture::choose(w.importFiltersEntry);
     QVERIFY(!w.filterImportDialog());
     QCOMPARE(f.seam.notices, QStringList{message});
     QVERIFY(f.image() == before);
@@ -269,7 +258,7 @@ void TstFilterImport::exportWritesTheChannel()
     QTemporaryDir dir;
     f.files.paths.push_back(dir.filePath(QStringLiteral("ch4")));
     f.seam.answers = {true};
-    choose(w.exportFiltersEntry);
+    WindowFixture::choose(w.exportFiltersEntry);
     QCOMPARE(int(f.seam.questions.size()), 1);
 
     QFile file(dir.filePath(QStringLiteral("ch4.txt")));
@@ -286,7 +275,7 @@ void TstFilterImport::exportWritesTheChannel()
 
     f.files.paths.push_back(dir.filePath(QStringLiteral("sparse.txt")));
     f.seam.answers = {false};
-    choose(w.exportFiltersEntry);
+    WindowFixture::choose(w.exportFiltersEntry);
     QFile sparse(dir.filePath(QStringLiteral("sparse.txt")));
     QVERIFY(sparse.open(QIODevice::ReadOnly));
     QCOMPARE(int(sparse.readAll().count("ON PK")), 1);
@@ -300,7 +289,7 @@ void TstFilterImport::failedExportIsReported()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("missing/out.txt"));
     f.files.paths.push_back(path);
-    choose(w.exportFiltersEntry);
+    WindowFixture::choose(w.exportFiltersEntry);
     QCOMPARE(f.seam.notices, QStringList{QStringLiteral("文件无法写入：%1").arg(QDir::toNativeSeparators(path))});
     QVERIFY(!QFile::exists(path));
 }

@@ -1,6 +1,9 @@
 #include "ui/uifixture.h"
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 namespace korv::test {
@@ -38,6 +41,16 @@ void WindowFixture::enter(QLineEdit *field, const QString &text)
 {
     field->setText(text);
     QTest::keyClick(field, Qt::Key_Return);
+}
+
+void WindowFixture::choose(QAction *entry)
+{
+    auto *menu = qobject_cast<QMenu *>(entry->parent());
+    QVERIFY(menu);
+    menu->popup(QPoint(0, 0));
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
+    menu->hide();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace korv::test

@@ -13,6 +13,7 @@
 #include "model/texts.h"
 #include "sim/simulatedprocessor.h"
 
+class QAction;
 class QLineEdit;
 
 namespace korv::test {
@@ -93,6 +94,9 @@ struct WindowFixture {
 
     // Types text into a field and presses Return there.
     static void enter(QLineEdit *field, const QString &text);
+    // Chooses a menu entry as the user does: the menu pops up and the entry is clicked;
+    // then the event loop runs once.
+    static void choose(QAction *entry);
 };
 
 // Hex helper for expected payloads: hex("05 04 02 4e 02").
