@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     korv::reportLines(result.report);
 
-    // The round trip is the slower half; the unit tests take it over many random channels.
-    if ((pick & 0x20) == 0)
+    // The round trip costs as much as all the rest; the unit tests take it over many random
+    // channels, so here one input in eight is enough.
+    if ((pick & 0x38) != 0x38)
         return 0;
     const korv::FilterExport exported = korv::exportFilters(result.image, ch, {});
     const korv::FilterImport back = korv::mapFilters(korv::parseFilterText(exported.text.toUtf8()), image, ch, options);
