@@ -51,7 +51,7 @@ struct Payload;
 
 // The main window: a host for the form, the curve and the handlers. Each
 // concern lives in its own source file (equaliser, crossover, strip, delay,
-// roles, routing, link, stepping, read-back, markers, menus, link view, history).
+// roles, routing, link, stepping, read-back, markers, menus, link view, history, filter files).
 // The left/right link state (LinkMatrix, LinkMode, LinkBase, LinkActive) is the
 // window's own.
 class Veltrano : public QWidget, public ChannelLinks, private LinkView, private HistoryHost {
