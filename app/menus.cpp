@@ -22,6 +22,8 @@ const std::array<TextPair, 5> kSceneMenuText = {{{"机器场景管理", "Sence m
                                                  {"加载电脑的单个场景", "Load single sence"},
                                                  {"保存所有场景到电脑", "Save all sence"},
                                                  {"加载电脑的全部场景", "Load all sence"}}};
+const TextPair kImportFiltersText = {"导入滤波器…", "Import filters…"};
+const TextPair kExportFiltersText = {"导出滤波器…", "Export filters…"};
 const TextPair kNoiseGateTitle = {"噪声门", "Noise Gate"};
 const TextPair kAboutText = {"关于本机", "About"};
 const TextPair kResetText = {"系统复位", "System Reset"};
@@ -93,6 +95,13 @@ void Veltrano::buildMenus()
     connect(sceneEntry[2], &QAction::triggered, this, &Veltrano::Sence_Sub3_Fun);
     connect(sceneEntry[3], &QAction::triggered, this, &Veltrano::Sence_Sub4_Fun);
     connect(sceneEntry[4], &QAction::triggered, this, &Veltrano::Sence_Sub5_Fun);
+    sceneMenu->addSeparator();
+    importFiltersEntry = sceneMenu->addAction(tr2(kImportFiltersText));
+    importFiltersEntry->setObjectName(QStringLiteral("Entry_Import_Filters"));
+    exportFiltersEntry = sceneMenu->addAction(tr2(kExportFiltersText));
+    exportFiltersEntry->setObjectName(QStringLiteral("Entry_Export_Filters"));
+    connect(importFiltersEntry, &QAction::triggered, this, &Veltrano::ImportFilters_Fun);
+    connect(exportFiltersEntry, &QAction::triggered, this, &Veltrano::ExportFilters_Fun);
     connect(upgradeEntry, &QAction::triggered, this, &Veltrano::Option_Sub5_Fun);
     connect(analysisEntry, &QAction::triggered, this, &Veltrano::Option_Analysis_Fun);
 }
@@ -146,6 +155,8 @@ void Veltrano::relabelMenus()
     analysisEntry->setText(tr2(kAnalysisText));
     for (size_t i = 0; i < sceneEntry.size(); ++i)
         sceneEntry[i]->setText(tr2(kSceneMenuText[i]));
+    importFiltersEntry->setText(tr2(kImportFiltersText));
+    exportFiltersEntry->setText(tr2(kExportFiltersText));
     for (FilterMenus *menus : {&highPassMenus, &lowPassMenus}) {
         for (size_t i = 0; i < menus->typeEntry.size(); ++i)
             menus->typeEntry[i]->setText(tr2(filterTypeName(static_cast<uint8_t>(i))));

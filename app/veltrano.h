@@ -14,6 +14,7 @@
 #include "analysis/analysiswindow.h"
 #include "curve/core/responsemath.h"
 #include "device/link.h"
+#include "dialogs/filterimportdialog.h"
 #include "dialogs/opendialog.h"
 #include "model/channellinks.h"
 #include "device/transfer.h"
@@ -52,7 +53,7 @@ struct Payload;
 
 // The main window: a host for the form, the curve and the handlers. Each
 // concern lives in its own source file (equaliser, crossover, strip, delay,
-// roles, routing, link, stepping, read-back, markers, menus, link view, history).
+// roles, routing, link, stepping, read-back, markers, menus, link view, history, filter files).
 // The left/right link state (LinkMatrix, LinkMode, LinkBase, LinkActive) is the
 // window's own.
 class Veltrano : public QWidget, public ChannelLinks, private LinkView, private HistoryHost {
@@ -188,6 +189,11 @@ public:
     // The response analysis window, open at most once; it follows every change of the image.
     void Option_Analysis_Fun();
     analysis::AnalysisWindow *analysisWindow() const { return analysisWindow_.get(); }
+    // Filter files: the current channel's bands and crossovers from a REW or Equalizer APO
+    // file (after a report the user accepts), and to an Equalizer APO file.
+    void ImportFilters_Fun();
+    void ExportFilters_Fun();
+    FilterImportDialog *filterImportDialog() const { return filterImport_.get(); }
 
     // Firmware upgrade.
     void Option_Sub5_Fun();
@@ -225,6 +231,7 @@ public:
     QAction *chineseEntry = nullptr, *englishEntry = nullptr, *passwordEntry = nullptr;
     QMenu *sceneMenu = nullptr;
     std::array<QAction *, 5> sceneEntry{};
+    QAction *importFiltersEntry = nullptr, *exportFiltersEntry = nullptr;
     struct FilterMenus {
         QMenu *type = nullptr, *slope = nullptr;
         std::array<QAction *, 3> typeEntry{};
@@ -286,6 +293,7 @@ private:
     void stepBand(FieldKind kind, int band, bool up, StepSpeed speed, bool wheel);
 
     void buildMenus();
+    void applyFilterImport(const FilterText &text, int channel, const ImportOptions &options);
     // Runs a bulk transfer with TickBar showing its progress and the controls
     // that would send inert (the close button too when lockClose is set).
     TransferResult runTransfer(bool lockClose, const std::function<TransferResult(BlockTransfer &)> &run);
@@ -375,8 +383,10 @@ private:
     std::unique_ptr<EditHistory> history_;
     QPointer<SourceSet> matrixDialog_;
     std::vector<QPointer<LinkForm>> linkDialogs_;
-    OpenDialog<SenceManage> sceneManager_;  // last, so an open dialog goes before what it uses
+    // Last, so an open dialog goes before what it uses.
+    OpenDialog<SenceManage> sceneManager_;
     OpenDialog<analysis::AnalysisWindow> analysisWindow_;
+    OpenDialog<FilterImportDialog> filterImport_;
 };
 
 }  // namespace korv

@@ -190,6 +190,16 @@ void EditHistory::redo()
         stack().redo();
 }
 
+bool EditHistory::applyStep(const ParameterImage &image, int channel)
+{
+    if (!startAction())
+        return false;
+    host_.restoreImage(image, channel);
+    kind_ = Kind::Gesture;
+    commit(true);
+    return true;
+}
+
 void EditHistory::toggleCompare()
 {
     if (!startAction())

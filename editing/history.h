@@ -63,6 +63,11 @@ public:
     // 0 = A, 1 = B.
     int activeSlot() const { return active_; }
 
+    // A change the window makes whole (a filter import): `image` is shown, selecting
+    // `channel`, and sent like an undo; it becomes one step of its own, apart from any
+    // change still open. Returns false, changing nothing, while the history is unavailable.
+    bool applyStep(const ParameterImage &image, int channel);
+
     // The processor's image replaced the application's: both histories are emptied and
     // comparison ends.
     void imageReplaced();

@@ -30,6 +30,9 @@ constexpr TextPair kConnectFirstText{"请先联机！", "Please connect machine�
 // Shown by the same operations while the processor is connected but its settings are still being read.
 constexpr TextPair kStillReadingText{"正在读取机器参数，请稍后再试！", "Reading the machine settings, please try again shortly!"};
 
+// A file the user named could not be written (the path follows).
+constexpr TextPair kCannotWriteFileText{"文件无法写入：%1", "Cannot write the file %1"};
+
 // Title of every message box.
 inline QString noticeTitle()
 {

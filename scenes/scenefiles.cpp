@@ -26,7 +26,6 @@ const FileKind kAllFile{"保存全部场景文件", "加载全部场景文件", 
 const TextPair kFileMismatchText{"场景文件和机器不匹配", "Sence file error"};
 const TextPair kSingleLoadedText{"单个场景加载完成，确定后系统将自动同步数据", "load success,please wait update"};
 const TextPair kAllLoadedText{"全部场景加载完成，确定后系统将自动同步数据", "load success,please wait update"};
-const TextPair kCannotWriteText{"文件无法写入：%1", "Cannot write the file %1"};
 const TextPair kReplaceFileText{"%1 已存在，要替换它吗？", "%1 already exists. Do you want to replace it?"};
 const TextPair kSingleLoadFailedText{"场景加载失败：第%1块（共%2块）没有完成，请检查连接后重试",
                                      "Loading the scene failed at block %1 of %2, please check the connection "
@@ -56,7 +55,7 @@ void saveFile(Veltrano &window, const FileKind &kind, const QByteArray &bytes)
         !window.messages().question(tr2(kReplaceFileText).arg(QDir::toNativeSeparators(named))))
         return;
     if (!writeFileAtomically(named, bytes))
-        window.messages().notice(tr2(kCannotWriteText).arg(QDir::toNativeSeparators(named)));
+        window.messages().notice(tr2(kCannotWriteFileText).arg(QDir::toNativeSeparators(named)));
 }
 
 // Asks for a file and reads it with read; a file that is not this processor's is reported.

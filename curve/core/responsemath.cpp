@@ -46,12 +46,18 @@ int truncToInt(double v)
     return static_cast<int>(v);
 }
 
-double sectionResponse(const EqSection &s, double c1, double c2)
+// The squared magnitude of a section, with c1 = cos w and c2 = cos 2w.
+double sectionSquaredMagnitude(const EqSection &s, double c1, double c2)
 {
     const double n =
         s.b0 * s.b0 + s.b1 * s.b1 + s.b2 * s.b2 + 2 * s.b0 * s.b1 * c1 + 2 * s.b1 * s.b2 * c1 + 2 * s.b0 * s.b2 * c2;
     const double d = 1 + s.a1 * s.a1 + s.a2 * s.a2 + 2 * s.a1 * c1 + 2 * s.a1 * s.a2 * c1 + 2 * s.a2 * c2;
-    const double m = n / d;
+    return n / d;
+}
+
+double sectionResponse(const EqSection &s, double c1, double c2)
+{
+    const double m = sectionSquaredMagnitude(s, c1, c2);
     if (m == 0)
         return 0;
     return 47 * std::log(m) / kLn10;
@@ -77,6 +83,39 @@ EqSection designEqSection(double freq, uint16_t gainCode, uint8_t qCode)
     s.a1 = s.b1;
     s.a2 = r;
     return s;
+}
+
+using EqSections = std::array<EqSection, kBands + 2>;
+
+EqSections eqSections(const ParameterImage &image, int c)
+{
+    EqSections sections;
+    for (int k = 0; k < kBands; ++k)
+        sections[static_cast<size_t>(k)] = designEqSection(image.eqFreq(c, k), image.eqGain(c, k), image.eqQ(c, k));
+    sections[kBands] = kFixedSections[0];
+    sections[kBands + 1] = kFixedSections[1];
+    return sections;
+}
+
+// The equaliser's contribution at frequency f, in curve units (4.7 per dB).
+double eqCurveUnits(const EqSections &sections, double f)
+{
+    const double c1 = std::cos(f * kCurveOmegaPerHz);
+    const double c2 = std::cos(f * 0.00026166666666666667);
+    double sum = 0;
+    for (const EqSection &s : sections)
+        sum += sectionResponse(s, c1, c2);
+    return sum;
+}
+
+// A crossover's magnitude at r = fc / f (high-pass) or f / fc (low-pass), order n.
+double crossoverMagnitude(uint8_t type, int n, double r)
+{
+    if (type == 0 || n == 1)
+        return 1 / std::sqrt(1 + std::pow(r, 2 * n));
+    if (type == 1)
+        return 1 / (1 + std::pow(r, n));
+    return (2 * n - 1) / (std::pow(r, n) + 2 * n - 1);
 }
 
 }  // namespace
@@ -154,22 +193,43 @@ void ResponseCurves::InitResponseCurves()
 void ResponseCurves::ComputeEqCurve(const ParameterImage &image, int c)
 {
     // The coefficients are rebuilt on every call; only this computation reads them.
-    std::array<EqSection, kBands + 2> sections;
-    for (int k = 0; k < kBands; ++k)
-        sections[static_cast<size_t>(k)] = designEqSection(image.eqFreq(c, k), image.eqGain(c, k), image.eqQ(c, k));
-    sections[kBands] = kFixedSections[0];
-    sections[kBands + 1] = kFixedSections[1];
-
+    const EqSections sections = eqSections(image, c);
     Table &curve = EqCurve[static_cast<size_t>(c)];
-    for (int i = 0; i < kGridPoints; ++i) {
-        const double f = GridFrequency[static_cast<size_t>(i)];
-        const double c1 = std::cos(f * kCurveOmegaPerHz);
-        const double c2 = std::cos(f * 0.00026166666666666667);
-        double sum = 0;
-        for (const EqSection &s : sections)
-            sum += sectionResponse(s, c1, c2);
-        curve[static_cast<size_t>(i)] = sum;
+    for (int i = 0; i < kGridPoints; ++i)
+        curve[static_cast<size_t>(i)] = eqCurveUnits(sections, GridFrequency[static_cast<size_t>(i)]);
+}
+
+std::vector<double> eqResponseDb(const ParameterImage &image, int c, const std::vector<double> &f)
+{
+    // Bands at 0 dB are flat to the last digits; leaving them out changes nothing visible.
+    const EqSections all = eqSections(image, c);
+    std::vector<EqSection> sections;
+    for (int k = 0; k < kBands + 2; ++k)
+        if (k >= kBands || image.eqGain(c, k) != 120)
+            sections.push_back(all[static_cast<size_t>(k)]);
+    std::vector<double> out;
+    out.reserve(f.size());
+    // The curve's sum of the sections' logarithms, as one logarithm of their product: the
+    // figures callers need are finer than the grid, and this is 33 times fewer logarithms.
+    for (double hz : f) {
+        const double c1 = std::cos(hz * kCurveOmegaPerHz);
+        const double c2 = std::cos(hz * 0.00026166666666666667);
+        double m = 1;
+        for (const EqSection &s : sections) {
+            const double sm = sectionSquaredMagnitude(s, c1, c2);
+            if (sm != 0)
+                m *= sm;
+        }
+        out.push_back(10 * std::log10(m));
     }
+    return out;
+}
+
+double crossoverResponseDb(uint16_t freq, uint8_t slope, uint8_t off, uint8_t type, bool highPass, double f)
+{
+    if (off != 0 || type > 2)
+        return 0;
+    return 20 * std::log10(crossoverMagnitude(type, slope + 1, highPass ? freq / f : f / freq));
 }
 
 CrossoverGeometry ResponseCurves::ComputeHighPassCurve(const ParameterImage &image, int c)
@@ -218,13 +278,7 @@ CrossoverGeometry ResponseCurves::computeCrossover(Pass pass, uint16_t freq, uin
     for (int i = 0; i < kGridPoints; ++i) {
         const double w = GridOmega[static_cast<size_t>(i)];
         const double r = pass == Pass::High ? wc / w : w / wc;
-        double h;
-        if (type == 0 || n == 1)
-            h = 1 / std::sqrt(1 + std::pow(r, 2 * n));
-        else if (type == 1)
-            h = 1 / (1 + std::pow(r, n));
-        else
-            h = (2 * n - 1) / (std::pow(r, n) + 2 * n - 1);
+        const double h = crossoverMagnitude(type, n, r);
 
         if (singlePrecision) {
             const float mag = static_cast<float>(h);

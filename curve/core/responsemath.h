@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "model/parameterimage.h"
 
@@ -30,6 +31,11 @@ struct CrossoverGeometry {
 // Where a band marker and its number label stand for the band's frequency and gain code.
 QRect bandMarkerRect(uint16_t freq, uint16_t gain);
 QRect bandLabelRect(uint16_t freq, uint16_t gain);
+
+// The curves' formulas at any frequencies, in dB: channel c's whole equaliser (31 bands and
+// the two fixed sections), and one crossover filter (0 when it is off).
+std::vector<double> eqResponseDb(const ParameterImage &image, int c, const std::vector<double> &f);
+double crossoverResponseDb(uint16_t freq, uint8_t slope, uint8_t off, uint8_t type, bool highPass, double f);
 
 // The response curves of all six channels on a fixed 128-point logarithmic grid, kept
 // precomputed so that painting only reads CurvePoints and the two dotted lines.

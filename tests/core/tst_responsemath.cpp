@@ -98,6 +98,7 @@ private slots:
     void responseInDecibels_data();
     void responseInDecibels();
     void channelCurveBesideTheSelectedKeepsItsLines();
+    void responseAtAnyFrequencyIsTheCurves();
 };
 
 void TstResponseMath::frequencyToX_data()
@@ -599,6 +600,29 @@ void TstResponseMath::channelCurveBesideTheSelectedKeepsItsLines()
     QCOMPARE(curves.highPassLine(), high);
     QCOMPARE(curves.lowPassLine(), low);
     QVERIFY(selected.highPassLine() != high && selected.lowPassLine() != low);
+// The response in dB at any frequency agrees with the curve tables at the grid's points.
+void TstResponseMath::responseAtAnyFrequencyIsTheCurves()
+{
+    ParameterImage image;
+    image.resetToDefaults();
+    for (int k = 0; k < kBands; ++k) {
+        image.setEqGain(3, k, static_cast<uint16_t>((k * 37) % 241));
+        image.setEqQ(3, k, static_cast<uint8_t>(4 + (k * 13) % 97));
+    }
+    setFilter(image, kHigh, 3, 1, 3, 90, 0);
+    setFilter(image, kLow, 3, 0, 5, 3000, 0);
+    ResponseCurves curves;
+    computeAll(curves, image, 3);
+    const std::vector<double> grid(curves.gridFrequency().begin(), curves.gridFrequency().end());
+    const std::vector<double> eq = eqResponseDb(image, 3, grid);
+    for (size_t i = 0; i < grid.size(); ++i) {
+        QVERIFY(std::abs(eq[i] * 4.7 - curves.eqCurve(3)[i]) < 1e-9);
+        const double hp = crossoverResponseDb(90, 3, 0, 1, true, grid[i]);
+        const double lp = crossoverResponseDb(3000, 5, 0, 0, false, grid[i]);
+        QVERIFY(std::abs(hp * 4 - curves.highPassCurve(3)[i]) < 1e-9);
+        QVERIFY(std::abs(lp * 4 - curves.lowPassCurve(3)[i]) < 1e-9);
+    }
+    QCOMPARE(crossoverResponseDb(90, 3, 1, 1, true, 20), 0.0);
 }
 
 QTEST_APPLESS_MAIN(TstResponseMath)

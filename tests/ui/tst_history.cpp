@@ -309,7 +309,7 @@ void TstHistory::everyRealEditIsOneStep()
              drag(s, sliderHandle(s), QPoint(0, 40), 5);
          }},
         {"wheel on a gain slider", [&] { turnWheel(ui.band[12].gainSlider, -3); }},
-        {"role menu", [&] { choose(w.roleMenus[0].entry[role::Off]); }},
+        {"role menu", [&] { WindowFixture::choose(w.roleMenus[0].entry[role::Off]); }},
         {"mute", [&] { click(ui.channel[4].mute); }},
         {"phase", [&] { click(ui.channel[5].phase); }},
         {"synced mute",
@@ -343,9 +343,9 @@ void TstHistory::everyRealEditIsOneStep()
              click(w.matrixDialog()->form().cell[3][5]);
          }},
         {"input source", [&] { click(ui.BT_INPUT_OPT); }},
-        {"noise gate menu", [&] { choose(w.noiseGateEntry[3]); }},
-        {"crossover slope menu", [&] { choose(w.highPassMenus.slopeEntry[5]); }},
-        {"crossover type menu", [&] { choose(w.lowPassMenus.typeEntry[2]); }},
+        {"noise gate menu", [&] { WindowFixture::choose(w.noiseGateEntry[3]); }},
+        {"crossover slope menu", [&] { WindowFixture::choose(w.highPassMenus.slopeEntry[5]); }},
+        {"crossover type menu", [&] { WindowFixture::choose(w.lowPassMenus.typeEntry[2]); }},
         {"typed crossover frequency", [&] { typeInto(ui.Edit_LPF_Freq, QStringLiteral("3500")); }},
         {"typed delay", [&] { typeInto(ui.channel[3].delay, QStringLiteral("120")); }},
         {"typed master volume", [&] { typeInto(ui.Edit_Total, QStringLiteral("-20")); }},
@@ -862,7 +862,7 @@ void TstHistory::theProcessorsImageEndsHistoryAndComparison()
     QVERIFY(f.goOnline());
     Veltrano &w = *f.window;
     click(f.ui().channel[0].mute);
-    choose(w.compareEntry);
+    WindowFixture::choose(w.compareEntry);
     click(f.ui().channel[1].mute);
     QVERIFY(w.history().canUndo());
 
@@ -871,7 +871,7 @@ void TstHistory::theProcessorsImageEndsHistoryAndComparison()
         f.link().ReconnectCountdown = 1;
         break;
     case Replacement::SceneRecall:
-        choose(w.sceneEntry[0]);
+        WindowFixture::choose(w.sceneEntry[0]);
         QVERIFY(w.sceneManager());
         click(w.sceneManager()->form().check[1]);
         click(w.sceneManager()->form().BT_CALL);
@@ -883,11 +883,11 @@ void TstHistory::theProcessorsImageEndsHistoryAndComparison()
         file.write(QByteArray(4096 - kImageSize, '\0'));
         file.close();
         f.files.paths = {file.fileName()};
-        choose(w.sceneEntry[2]);
+        WindowFixture::choose(w.sceneEntry[2]);
         break;
     }
     case Replacement::FactoryReset:
-        choose(w.resetEntry);
+        WindowFixture::choose(w.resetEntry);
         break;
     }
     for (int i = 0; i < 200 && f.link().ReconnectCountdown != 0; ++i)

@@ -147,7 +147,8 @@ void TstLanguage::menuTexts()
     QCOMPARE(entries(w.optionMenu), (QStringList{"Noise Gate", "About", "System Reset", "Machine Upgrade", "Response analysis", "中文",
                                                  "English", "设定联机密码", "Undo", "Redo", "A/B compare"}));
     QCOMPARE(entries(w.sceneMenu), (QStringList{"Sence manage", "Save single sence", "Load single sence",
-                                                "Save all sence", "Load all sence"}));
+                                                "Save all sence", "Load all sence", "",
+                                                "Import filters…", "Export filters…"}));
     for (const Veltrano::FilterMenus *menus : {&w.highPassMenus, &w.lowPassMenus}) {
         QCOMPARE(entries(menus->type), (QStringList{"Butterworth", "Link", "Bessel"}));
         QCOMPARE(entries(menus->slope), (QStringList{"-6dB/Oct", "-12dB/Oct", "-18dB/Oct", "-24dB/Oct", "-30dB/Oct",
@@ -162,7 +163,8 @@ void TstLanguage::menuTexts()
                                                  "English", "设定联机密码", "撤销", "重做", "A/B 对比"}));
     QCOMPARE(entries(w.noiseGateMenu), (QStringList{"关闭", "1级", "2级", "3级", "4级", "5级", "6级"}));
     QCOMPARE(entries(w.sceneMenu), (QStringList{"机器场景管理", "保存单个场景到电脑", "加载电脑的单个场景",
-                                                "保存所有场景到电脑", "加载电脑的全部场景"}));
+                                                "保存所有场景到电脑", "加载电脑的全部场景", "",
+                                                "导入滤波器…", "导出滤波器…"}));
     QCOMPARE(entries(w.lowPassMenus.type), (QStringList{"巴特沃斯", "宁克", "贝塞尔"}));
     QCOMPARE(w.lowPassMenus.slopeEntry[8]->text(), QStringLiteral("关闭"));
 }

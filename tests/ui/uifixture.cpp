@@ -1,6 +1,7 @@
 #include "ui/uifixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -49,6 +50,7 @@ void WindowFixture::choose(QAction *entry)
     menu->popup(QPoint(0, 0));
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(entry).center());
     menu->hide();
+    QCoreApplication::processEvents();
 }
 
 }  // namespace korv::test

@@ -98,7 +98,8 @@ struct WindowFixture {
 
     // Types text into a field and presses Return there.
     static void enter(QLineEdit *field, const QString &text);
-    // Chooses a menu entry as the user does: the menu pops up and the entry is clicked.
+    // Chooses a menu entry as the user does: the menu pops up and the entry is clicked;
+    // then the event loop runs once.
     static void choose(QAction *entry);
 };
 

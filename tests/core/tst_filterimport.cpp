@@ -1,0 +1,501 @@
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <cmath>
+#include <complex>
+
+#include "curve/core/responsemath.h"
+#include "filterfiles/filtermapping.h"
+#include "filterfiles/filtertext.h"
+#include "model/texts.h"
+
+using namespace korv;
+
+Q_DECLARE_METATYPE(korv::FilterTextError)
+
+namespace {
+
+QString outcomeName(FilterOutcome o)
+{
+    switch (o) {
+    case FilterOutcome::Band: return QStringLiteral("Band");
+    case FilterOutcome::HighPass: return QStringLiteral("HighPass");
+    case FilterOutcome::LowPass: return QStringLiteral("LowPass");
+    case FilterOutcome::Off: return QStringLiteral("Off");
+    case FilterOutcome::Unused: return QStringLiteral("Unused");
+    case FilterOutcome::Unreadable: return QStringLiteral("Unreadable");
+    case FilterOutcome::OtherChannel: return QStringLiteral("OtherChannel");
+    case FilterOutcome::Unsupported: return QStringLiteral("Unsupported");
+    case FilterOutcome::NotKept: return QStringLiteral("NotKept");
+    case FilterOutcome::CrossoverNotTicked: return QStringLiteral("CrossoverNotTicked");
+    case FilterOutcome::CrossoverUnmatched: return QStringLiteral("CrossoverUnmatched");
+    }
+    return QString();
+}
+
+ParameterImage defaults()
+{
+    ParameterImage image;
+    image.resetToDefaults();
+    return image;
+}
+
+// "freq gain-code q-code" of each used band, in band order, "|" between bands.
+QString usedBands(const ParameterImage &image, int ch, int count)
+{
+    QStringList out;
+    for (int k = 0; k < count; ++k)
+        out << QStringLiteral("%1 %2 %3").arg(image.eqFreq(ch, k)).arg(image.eqGain(ch, k)).arg(image.eqQ(ch, k));
+    return out.join(QLatin1Char('|'));
+}
+
+// The textbook peaking biquad of the RBJ cookbook, magnitude in dB at 48 kHz.
+double cookbookPeakDb(double fc, double gainDb, double q, double f)
+{
+    const double pi = 3.14159265358979323846;
+    const double a = std::pow(10.0, gainDb / 40);
+    const double w0 = 2 * pi * fc / 48000;
+    const double alpha = std::sin(w0) / (2 * q);
+    const std::complex<double> z = std::polar(1.0, -2 * pi * f / 48000);
+    const std::complex<double> num = (1 + alpha * a) - 2 * std::cos(w0) * z + (1 - alpha * a) * z * z;
+    const std::complex<double> den = (1 + alpha / a) - 2 * std::cos(w0) * z + (1 - alpha / a) * z * z;
+    return 20 * std::log10(std::abs(num) / std::abs(den));
+}
+
+struct Peak {
+    double fc, gain, q;
+};
+
+QByteArray peakFile(const QVector<Peak> &peaks)
+{
+    QByteArray out = "Filter Settings file\n\nEqualiser: Generic\n";
+    int n = 0;
+    for (const Peak &p : peaks)
+        out += QStringLiteral("Filter %1: ON  PK       Fc %2 Hz  Gain %3 dB  Q %4\n")
+                   .arg(++n)
+                   .arg(p.fc, 0, 'g', 10)
+                   .arg(p.gain, 0, 'g', 10)
+                   .arg(p.q, 0, 'f', 6)
+                   .toUtf8();
+    return out;
+}
+
+// The largest difference on the documented grid between the cookbook peaks and what the
+// processor's curve maths gives the channel, both floored at -40 dB.
+std::vector<double> deviationGrid()
+{
+    std::vector<double> grid;
+    for (int i = 0; i < kDeviationPoints; ++i)
+        grid.push_back(20 * std::pow(1000.0, i / double(kDeviationPoints - 1)));
+    return grid;
+}
+
+double expectedDeviation(const QVector<Peak> &peaks, const ParameterImage &held, int ch)
+{
+    double worst = 0;
+    const std::vector<double> grid = deviationGrid();
+    const std::vector<double> processor = eqResponseDb(held, ch, grid);
+    for (size_t i = 0; i < grid.size(); ++i) {
+        const double f = grid[i];
+        double want = 0;
+        for (const Peak &p : peaks)
+            want += cookbookPeakDb(p.fc, p.gain, p.q, f);
+        const double got = processor[i];
+        worst = std::max(worst, std::abs(std::max(want, -40.0) - std::max(got, -40.0)));
+    }
+    return worst;
+}
+
+}  // namespace
+
+class TestFilterImport : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { Language = 1; }
+    void fixtures_data();
+    void fixtures();
+    void refusals_data();
+    void refusals();
+    void mostGainWins();
+    void crossovers_data();
+    void crossovers();
+    void preamp_data();
+    void preamp();
+    void reportNamesEveryLine();
+    void deviationMatchesCookbook();
+    void exactFileDeviatesOnlyByRounding();
+    void roundTrip();
+    void inexpressibleCrossoverIsNotWritten();
+};
+
+void TestFilterImport::fixtures_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("bands");
+    QTest::addColumn<QStringList>("outcomes");
+    QTest::addColumn<QString>("channelTaken");
+
+    QTest::newRow("REW padded columns, None slots, OFF")
+        << QByteArray("Filter Settings file\n\nRoom EQ V5.20.13\nDated: 12-Mar-2024 14:02:11\n\nNotes:\n\n"
+                      "Equaliser: Generic\nAverage 1\n"
+                      "Filter  1: ON  PK       Fc   63.0 Hz  Gain  -3.5 dB  Q  4.00\n"
+                      "Filter  2: ON  PK       Fc   125 Hz   Gain  -6.0 dB  Q  2.00\n"
+                      "Filter  3: OFF PK       Fc   250 Hz   Gain   2.0 dB  Q  1.00\n"
+                      "Filter  4: ON  PK       Fc   41.5 Hz  Gain  -8.2 dB  Q  5.50\n"
+                      "Filter  5: ON  None\n"
+                      "Filter  6: ON  None\n")
+        << QStringLiteral("42 38 44|63 85 24|125 60 14")
+        << QStringList{"Band", "Band", "Off", "Band", "Unused", "Unused"} << QString();
+    QTest::newRow("APO: Preamp, BW Oct, comments, Channel lines")
+        << QByteArray("# from a measurement\nPreamp: -6.1 dB\nInclude: other.txt\nChannel: L\n"
+                      "Filter 1: ON PK Fc 105 Hz Gain 6.4 dB Q 0.70\n"
+                      "Filter: ON PK Fc 1000 Hz Gain -4.0 dB BW Oct 1.0\n"
+                      "Channel: R\n"
+                      "Filter 3: ON PK Fc 2000 Hz Gain 3.0 dB Q 1.00\n"
+                      "Channel: all\n"
+                      "filter 4: on pk fc 8000 hz gain -2.0 db q 2.00\n"
+                      "GraphicEQ: 20 0; 100 1\n")
+        << QStringLiteral("105 184 5|1000 80 9|8000 100 11")
+        << QStringList{"Band", "Band", "OtherChannel", "Band"} << QStringLiteral("L");
+    QTest::newRow("AutoEQ with shelves")
+        << QByteArray("Preamp: -5.2 dB\n"
+                      "Filter 1: ON LSC Fc 105 Hz Gain 5.0 dB Q 0.70\n"
+                      "Filter 2: ON PK Fc 180 Hz Gain -3.1 dB Q 0.84\n"
+                      "Filter 3: ON HSC Fc 10000 Hz Gain 2.5 dB Q 0.70\n"
+                      "Filter 4: ON LS 6dB Fc 300 Hz Gain 1.0 dB\n"
+                      "Filter 5: ON HS 12 dB Fc 6000 Hz Gain -1.0 dB\n")
+        << QStringLiteral("180 89 5")
+        << QStringList{"Unsupported", "Band", "Unsupported", "Unsupported", "Unsupported"} << QString();
+    QTest::newRow("CRLF, byte-order mark, thousands comma")
+        << QByteArray("\xEF\xBB\xBF"
+                      "Filter 1: ON PK Fc 1,000 Hz Gain -2.5 dB Q 1.41\r\n"
+                      "Filter 2: ON PK Fc 12,500.4 Hz Gain 1.2 dB Q 3\r\n")
+        << QStringLiteral("1000 95 8|12500 132 16") << QStringList{"Band", "Band"} << QString();
+    QTest::newRow("values out of range are clamped")
+        << QByteArray("Filter 1: ON PK Fc 25000 Hz Gain 14 dB Q 30\nFilter 2: ON PK Fc 10 Hz Gain -20 dB Q 0.1\n")
+        << QStringLiteral("20 0 4|20000 240 100") << QStringList{"Band", "Band"} << QString();
+    QTest::newRow("only unsupported types")
+        << QByteArray("Filter 1: ON LS Fc 100 Hz Gain 3 dB\nFilter 2: ON NO Fc 1000 Hz\n"
+                      "Filter 3: ON AP Fc 500 Hz Q 1\nFilter 4: ON BP Fc 200 Hz Q 2\n")
+        << QString() << QStringList{"Unsupported", "Unsupported", "Unsupported", "Unsupported"} << QString();
+    QTest::newRow("garbage")
+        << QByteArray("hello world\nFilter: banana\nFilter 2: ON PK Fc abc Hz Gain 1 dB Q 1\n"
+                      "Filter 3: ON PK Fc 100 Hz Gain 1 dB\nFilter 4: ON PK Fc 1e3 Hz Gain 1 dB Q 1\n")
+        << QString() << QStringList{"Unsupported", "Unreadable", "Unreadable", "Unreadable"} << QString();
+}
+
+// Each fixture maps to the expected bands (the rest flat at the ISO frequencies) and
+// says what became of every filter line.
+void TestFilterImport::fixtures()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, bands);
+    QFETCH(QStringList, outcomes);
+    QFETCH(QString, channelTaken);
+
+    const FilterText parsed = parseFilterText(text);
+    const int used = bands.isEmpty() ? 0 : static_cast<int>(bands.count(QLatin1Char('|'))) + 1;
+    QCOMPARE(parsed.error, used > 0 ? FilterTextError::None : FilterTextError::NoUsableFilter);
+    QCOMPARE(parsed.channelTaken, channelTaken);
+
+    ParameterImage before = defaults();
+    for (int k = 0; k < kBands; ++k)
+        before.setEqGain(2, k, 150);  // the file replaces every band
+    const FilterImport result = mapFilters(parsed, before, 2, {});
+
+    QCOMPARE(usedBands(result.image, 2, used), bands);
+    for (int k = used; k < kBands; ++k) {
+        QCOMPARE(result.image.eqFreq(2, k), kDefaultBandFrequency[static_cast<size_t>(k)]);
+        QCOMPARE(result.image.eqGain(2, k), uint16_t(120));
+        QCOMPARE(result.image.eqQ(2, k), uint8_t(30));
+    }
+    QStringList got;
+    for (const FilterReport &r : result.report.filters)
+        got << outcomeName(r.outcome);
+    QCOMPARE(got, outcomes);
+    QCOMPARE(result.report.bandsUsed, used);
+
+    // Only the channel's bands changed.
+    ParameterImage others = result.image;
+    for (int k = 0; k < kBands; ++k) {
+        others.setEqFreq(2, k, before.eqFreq(2, k));
+        others.setEqGain(2, k, before.eqGain(2, k));
+        others.setEqQ(2, k, before.eqQ(2, k));
+    }
+    QVERIFY(others == before);
+}
+
+void TestFilterImport::refusals_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<FilterTextError>("error");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("over 1 MiB") << QByteArray(int(kFilterFileLimit) + 1, ' ') << FilterTextError::TooLarge
+                                << QStringLiteral("The file is over 1 MiB: not a filter file, nothing imported");
+    QTest::newRow("NUL byte") << QByteArray("Filter 1: ON PK Fc 100 Hz Gain 1 dB Q 1\n\0\x01", 42)
+                              << FilterTextError::Binary
+                              << QStringLiteral("The file is not a text file, nothing imported");
+    QTest::newRow("only OFF filters")
+        << QByteArray("Filter 1: OFF PK Fc 100 Hz Gain 1 dB Q 1\nFilter 2: ON None\n")
+        << FilterTextError::NoUsableFilter
+        << QStringLiteral("The file holds no filter this processor can use (PK, LP or HP switched on); nothing imported");
+    QTest::newRow("exactly 1 MiB of text is read")
+        << QByteArray("Filter 1: ON PK Fc 100 Hz Gain 1 dB Q 1\n").leftJustified(int(kFilterFileLimit), ' ')
+        << FilterTextError::None << QString();
+}
+
+void TestFilterImport::refusals()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(FilterTextError, error);
+    QFETCH(QString, message);
+    QCOMPARE(parseFilterText(bytes).error, error);
+    QCOMPARE(filterTextErrorMessage(error), message);
+}
+
+// Of 40 peaking filters the 31 with the largest |gain| become bands, in frequency order.
+void TestFilterImport::mostGainWins()
+{
+    QVector<Peak> peaks;
+    for (int i = 0; i < 40; ++i)
+        peaks.push_back({double(4000 - i * 100), (i + 1) * 0.2 * (i % 2 ? -1 : 1), 2.0});
+    const FilterImport result = mapFilters(parseFilterText(peakFile(peaks)), defaults(), 0, {});
+    for (int i = 0; i < 40; ++i)
+        QCOMPARE(result.report.filters[size_t(i)].outcome, i < 9 ? FilterOutcome::NotKept : FilterOutcome::Band);
+    for (int k = 0; k < kBands; ++k) {
+        const int i = 39 - k;  // the kept filters, lowest frequency first
+        QCOMPARE(result.image.eqFreq(0, k), uint16_t(4000 - i * 100));
+        QCOMPARE(int(result.image.eqGain(0, k)) - 120, int(std::lround(peaks[i].gain * 10)));
+        QCOMPARE(result.report.filters[size_t(i)].band, k);
+    }
+}
+
+void TestFilterImport::crossovers_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("highPass");  // "freq type slope off"
+    QTest::addColumn<QString>("lowPass");
+    QTest::addColumn<QStringList>("outcomes");
+
+    const QByteArray twoWay = "Filter 1: ON HP Fc 80 Hz\n"
+                              "Filter 2: ON LPQ Fc 3000 Hz Q 0.5412\n"
+                              "Filter 3: ON LPQ Fc 3000 Hz Q 1.3066\n"
+                              "Filter 4: ON PK Fc 500 Hz Gain -3 dB Q 2\n";
+    QTest::newRow("ticked: Butterworth -12 and -24") << twoWay << true << "80 0 1 0" << "3000 0 3 0"
+                                                     << QStringList{"HighPass", "LowPass", "LowPass", "Band"};
+    QTest::newRow("not ticked: reported only")
+        << twoWay << false << "20 0 3 1" << "20000 0 3 1"
+        << QStringList{"CrossoverNotTicked", "CrossoverNotTicked", "CrossoverNotTicked", "Band"};
+    QTest::newRow("Linkwitz -24 and a first-order high-pass")
+        << QByteArray("Filter 1: ON HP1 Fc 100.4 Hz\nFilter 2: ON LP Fc 5000 Hz\nFilter 3: ON LP Fc 5000 Hz Q 0.7071\n")
+        << true << "100 0 0 0" << "5000 1 3 0" << QStringList{"HighPass", "LowPass", "LowPass"};
+    QTest::newRow("sections that make no crossover")
+        << QByteArray("Filter 1: ON HPQ Fc 100 Hz Q 2.5\nFilter 2: ON LP Fc 5000 Hz\nFilter 3: ON LP Fc 6000 Hz\n")
+        << true << "20 0 3 1" << "20000 0 3 1"
+        << QStringList{"CrossoverUnmatched", "CrossoverUnmatched", "CrossoverUnmatched"};
+}
+
+void TestFilterImport::crossovers()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, ticked);
+    QFETCH(QString, highPass);
+    QFETCH(QString, lowPass);
+    QFETCH(QStringList, outcomes);
+
+    ImportOptions options;
+    options.crossovers = ticked;
+    const FilterImport result = mapFilters(parseFilterText(text), defaults(), 4, options);
+    const ParameterImage &im = result.image;
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4").arg(im.hpfFreq(4)).arg(im.hpfType(4)).arg(im.hpfSlope(4)).arg(im.hpfOff(4)),
+             highPass);
+    QCOMPARE(QStringLiteral("%1 %2 %3 %4").arg(im.lpfFreq(4)).arg(im.lpfType(4)).arg(im.lpfSlope(4)).arg(im.lpfOff(4)),
+             lowPass);
+    QStringList got;
+    for (const FilterReport &r : result.report.filters)
+        got << outcomeName(r.outcome);
+    QCOMPARE(got, outcomes);
+}
+
+void TestFilterImport::preamp_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("asVolume");
+    QTest::addColumn<uint16_t>("volume");
+    QTest::addColumn<QString>("line");
+
+    const QByteArray filter = "Filter 1: ON PK Fc 100 Hz Gain -1 dB Q 1\n";
+    QTest::newRow("cut applied") << QByteArray("Preamp: -6.1 dB\n") + filter << true << uint16_t(539)
+                                 << "Line 1 Preamp -6.1 dB: applied as a cut of the channel volume (0.0dB → -6.1dB)";
+    QTest::newRow("cut not ticked") << QByteArray("Preamp: -6.1 dB\n") + filter << false << uint16_t(600)
+                                    << "Line 1 Preamp -6.1 dB: not applied (tick it to cut the channel volume)";
+    QTest::newRow("boost never") << filter + "Preamp: 3 dB\n" << true << uint16_t(600)
+                                 << "Line 2 Preamp 3.0 dB: a boost is never applied";
+    QTest::newRow("down to -60 dB at most") << QByteArray("Preamp: -80 dB\n") + filter << true << uint16_t(0)
+                                            << "Line 1 Preamp -80.0 dB: applied as a cut of the channel volume "
+                                               "(0.0dB → -60.0dB)";
+}
+
+void TestFilterImport::preamp()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(bool, asVolume);
+    QFETCH(uint16_t, volume);
+    QFETCH(QString, line);
+    ImportOptions options;
+    options.preampAsVolume = asVolume;
+    const FilterImport result = mapFilters(parseFilterText(text), defaults(), 1, options);
+    QCOMPARE(result.image.chVol(1), volume);
+    QCOMPARE(result.image.chVol(0), uint16_t(600));
+    QVERIFY2(reportLines(result.report).contains(line), qPrintable(reportLines(result.report).join('\n')));
+}
+
+// Each line of the file appears in the report with what became of it and how its values changed.
+void TestFilterImport::reportNamesEveryLine()
+{
+    const QByteArray text = "Filter 1: ON PK Fc 63.4 Hz Gain -13 dB Q 4\n"
+                            "Filter 2: ON LS Fc 100 Hz Gain 3 dB\n"
+                            "Filter 3: OFF PK Fc 200 Hz Gain 3 dB Q 1\n";
+    const FilterImport result = mapFilters(parseFilterText(text), defaults(), 0, {});
+    const QStringList lines = reportLines(result.report);
+    QVERIFY2(lines.contains("Line 1 PK 63.4 Hz -13 dB Q 4: band 1; Fc 63.4 → 63 Hz (rounded); "
+                            "gain -13 → -12.0 dB (out of range); Q 3.99 → 4.0 (rounded)"),
+             qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains("Line 2 LS 100 Hz 3 dB: this processor cannot reproduce this type, dropped"));
+    QVERIFY(lines.contains("Line 3 OFF PK 200 Hz 3 dB Q 1: switched off in the file, skipped"));
+    QCOMPARE(lines.first(), QStringLiteral("CH1: 1 filters become bands, 1 not used"));
+
+    Language = 0;
+    const QStringList chinese = reportLines(result.report);
+    QVERIFY(chinese.contains(QStringLiteral("第2行 LS 100 Hz 3 dB：本机无法实现此类型，未采用")));
+}
+
+// The deviation figure is the one an independent cookbook computation gives.
+void TestFilterImport::deviationMatchesCookbook()
+{
+    const QVector<Peak> peaks = {{63.4, -3.5, 4.0}, {250, 5.25, 1.1}, {2200, -7.0, 0.6}, {9000, 2.0, 8.0}};
+    const FilterImport result = mapFilters(parseFilterText(peakFile(peaks)), defaults(), 3, {});
+    const double expected = expectedDeviation(peaks, result.image, 3);
+    QVERIFY(expected > 0.05);
+    QVERIFY2(std::abs(result.report.maxDeviationDb - expected) < 1e-6,
+             qPrintable(QStringLiteral("%1 vs %2").arg(result.report.maxDeviationDb).arg(expected)));
+}
+
+// Filters the processor can hold exactly differ from it only by the curve's fixed rise at
+// both ends of the range; moving one off the grid makes the figure grow.
+void TestFilterImport::exactFileDeviatesOnlyByRounding()
+{
+    // Q chosen so that the processor's Q (2q / 10^(|G|/40) in cookbook terms) is on its 0.1 grid.
+    auto exactQ = [](double processorQ, double gain) { return 2 * processorQ / std::pow(10.0, std::abs(gain) / 40); };
+    const QVector<Peak> exact = {{63, -3.5, exactQ(2.4, -3.5)}, {1000, 6.0, exactQ(3.0, 6.0)},
+                                 {5000, -8.1, exactQ(1.5, -8.1)}};
+    const FilterImport held = mapFilters(parseFilterText(peakFile(exact)), defaults(), 0, {});
+    for (const FilterReport &r : held.report.filters)
+        QVERIFY(r.adjustments.empty());
+
+    const std::vector<double> flat = eqResponseDb(defaults(), 0, deviationGrid());
+    const double flatRise = *std::max_element(flat.begin(), flat.end());
+    QVERIFY(held.report.maxDeviationDb <= flatRise + 0.02);
+    QVERIFY(std::abs(held.report.maxDeviationDb - expectedDeviation(exact, held.image, 0)) < 1e-6);
+
+    QVector<Peak> rounded = exact;
+    rounded[1].gain = 6.04;                 // held as 6.0
+    rounded[2].q = exactQ(0.44, -8.1);     // held as 0.4
+    const FilterImport off = mapFilters(parseFilterText(peakFile(rounded)), defaults(), 0, {});
+    QVERIFY2(off.report.maxDeviationDb > held.report.maxDeviationDb + 0.05,
+             qPrintable(QStringLiteral("%1 vs %2").arg(off.report.maxDeviationDb).arg(held.report.maxDeviationDb)));
+}
+
+// Export and import give back the channel's settings byte for byte.
+void TestFilterImport::roundTrip()
+{
+    QRandomGenerator rng(1804);
+    // What Equalizer APO states exactly: Butterworth of any order, Linkwitz of even order.
+    const QVector<QPair<int, int>> expressible = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {0, 6},
+                                                  {0, 7}, {1, 1}, {1, 3}, {1, 5}, {1, 7}};
+    for (int run = 0; run < 300; ++run) {
+        ParameterImage original = defaults();
+        const int ch = rng.bounded(kChannels);
+        for (int c = 0; c < kChannels; ++c) {
+            for (int k = 0; k < kBands; ++k) {
+                original.setEqFreq(c, k, uint16_t(rng.bounded(20, 20001)));
+                original.setEqGain(c, k, uint16_t(rng.bounded(0, 241)));
+                original.setEqQ(c, k, uint8_t(rng.bounded(4, 101)));
+            }
+            const auto hp = expressible[rng.bounded(int(expressible.size()))];
+            const auto lp = expressible[rng.bounded(int(expressible.size()))];
+            original.setHpfType(c, uint8_t(hp.first));
+            original.setHpfSlope(c, uint8_t(hp.second));
+            original.setHpfOff(c, uint8_t(rng.bounded(2)));
+            original.setHpfFreq(c, uint16_t(rng.bounded(20, 20001)));
+            original.setLpfType(c, uint8_t(lp.first));
+            original.setLpfSlope(c, uint8_t(lp.second));
+            original.setLpfOff(c, uint8_t(rng.bounded(2)));
+            original.setLpfFreq(c, uint16_t(rng.bounded(20, 20001)));
+        }
+        const FilterExport exported = exportFilters(original, ch, {});
+        QVERIFY(exported.notWritten.isEmpty());
+
+        // Import over other settings of the channel: bands, and the crossovers that are on.
+        ParameterImage target = original;
+        for (int k = 0; k < kBands; ++k) {
+            target.setEqFreq(ch, k, kDefaultBandFrequency[size_t(k)]);
+            target.setEqGain(ch, k, uint16_t(rng.bounded(0, 241)));
+            target.setEqQ(ch, k, 30);
+        }
+        if (!original.hpfOff(ch)) {
+            target.setHpfFreq(ch, 20);
+            target.setHpfType(ch, 2);
+            target.setHpfSlope(ch, 6);
+            target.setHpfOff(ch, 1);
+        }
+        if (!original.lpfOff(ch)) {
+            target.setLpfFreq(ch, 20000);
+            target.setLpfType(ch, 2);
+            target.setLpfSlope(ch, 0);
+        }
+        ImportOptions options;
+        options.crossovers = true;
+        const FilterText text = parseFilterText(exported.text.toUtf8());
+        QCOMPARE(text.error, FilterTextError::None);
+        const FilterImport back = mapFilters(text, target, ch, options);
+        if (back.image != original)
+            QFAIL(qPrintable(QStringLiteral("run %1, CH%2:\n%3").arg(run).arg(ch + 1).arg(exported.text)));
+    }
+}
+
+// A Bessel crossover has no exact Equalizer APO form: it is named as not written, and an
+// import of the file leaves the channel's crossover alone.
+void TestFilterImport::inexpressibleCrossoverIsNotWritten()
+{
+    ParameterImage image = defaults();
+    image.setHpfOff(0, 0);
+    image.setHpfType(0, 2);
+    image.setHpfFreq(0, 90);
+    image.setLpfOff(0, 0);
+    image.setLpfType(0, 1);
+    image.setLpfSlope(0, 2);
+    const FilterExport exported = exportFilters(image, 0, {});
+    QCOMPARE(exported.notWritten,
+             (QStringList{"High-pass Bessel -24dB/Oct 90 Hz", "Low-pass Link -18dB/Oct 20000 Hz"}));
+    QVERIFY(!exported.text.contains(QStringLiteral("HP")));
+
+    ParameterImage other = defaults();
+    ImportOptions options;
+    options.crossovers = true;
+    const FilterImport back = mapFilters(parseFilterText(exported.text.toUtf8()), other, 0, options);
+    QCOMPARE(back.image.hpfOff(0), uint8_t(1));
+    QCOMPARE(back.image.lpfOff(0), uint8_t(1));
+
+    ExportOptions noFlat;
+    noFlat.includeFlatBands = false;
+    image.setEqGain(0, 4, 130);
+    const QString sparse = exportFilters(image, 0, noFlat).text;
+    QCOMPARE(int(sparse.count(QStringLiteral(" PK "))), 1);
+    QVERIFY(sparse.contains(QStringLiteral("Filter 5: ON PK Fc 50 Hz Gain 1.0 dB Q 5.6644")));
+}
+
+QTEST_GUILESS_MAIN(TestFilterImport)
+#include "tst_filterimport.moc"

@@ -1,0 +1,298 @@
+#include <QtTest>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include "dialogs/filterimportdialog.h"
+#include "filterfiles/filtermapping.h"
+#include "filterfiles/filtertext.h"
+#include "ui/uifixture.h"
+
+using namespace korv;
+using namespace korv::test;
+
+namespace {
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton);
+    settle();
+}
+
+const QByteArray kRewFile = "Filter Settings file\r\n\r\nRoom EQ V5.20.13\r\nEqualiser: Generic\r\n"
+                            "Filter  1: ON  PK       Fc   63.0 Hz  Gain  -3.5 dB  Q  4.00\r\n"
+                            "Filter  2: ON  PK       Fc   125 Hz   Gain  -6.0 dB  Q  2.00\r\n"
+                            "Filter  3: ON  HP       Fc   80 Hz\r\n"
+                            "Filter  4: ON  LS       Fc   300 Hz   Gain   2.0 dB\r\n"
+                            "Filter  5: ON  None\r\n";
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
+// Band and crossover frames only: an import sends nothing else.
+bool onlyEqualiserFrames(const QByteArrayList &sent)
+{
+    for (const QByteArray &p : sent)
+        if (!p.startsWith(hex("05 08")) && !p.startsWith(hex("05 06")) && !p.startsWith(hex("05 07")))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+class TstFilterImport : public QObject {
+    Q_OBJECT
+private slots:
+    void menuEntriesFollowTheFileEntries();
+    void applyPutsTheBandsInTheProcessor();
+    void cancelChangesNothingAndSendsNothing();
+    void linkedChannelFollows();
+    void offlineOnlyTheWindowChanges();
+    void refusedFiles_data();
+    void refusedFiles();
+    void exportWritesTheChannel();
+    void failedExportIsReported();
+};
+
+void TstFilterImport::menuEntriesFollowTheFileEntries()
+{
+    WindowFixture f;
+    Veltrano &w = *f.window;
+    const QList<QAction *> entries = w.sceneMenu->actions();
+    const int last = static_cast<int>(entries.indexOf(w.sceneEntry[4]));
+    QVERIFY(last >= 0);
+    QVERIFY(entries.indexOf(w.importFiltersEntry) > last);
+    QCOMPARE(entries.indexOf(w.exportFiltersEntry), entries.indexOf(w.importFiltersEntry) + 1);
+    QCOMPARE(w.importFiltersEntry->text(), QStringLiteral("导入滤波器…"));
+    QCOMPARE(w.exportFiltersEntry->text(), QStringLiteral("导出滤波器…"));
+    w.Option_Sub7_Fun();
+    QCOMPARE(w.importFiltersEntry->text(), QStringLiteral("Import filters…"));
+    QCOMPARE(w.exportFiltersEntry->text(), QStringLiteral("Export filters…"));
+}
+
+// Import, tick the crossovers, Apply: the processor holds the bands and the high-pass,
+// the window shows them, and one undo gives both the settings of before.
+void TstFilterImport::applyPutsTheBandsInTheProcessor()
+{
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    MainForm &ui = f.ui();
+    QTemporaryDir dir;
+    f.files.paths.push_back(writeFile(dir, QStringLiteral("rew.txt"), kRewFile));
+    click(ui.channel[2].select);
+    const ParameterImage before = f.image();
+    const int stepsBefore = w.history().steps();
+
+    WindowFixture::choose(w.importFiltersEntry);
+    FilterImportDialog *dialog = w.filterImportDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(dialog->Edit_Import_Report->toPlainText().contains(QStringLiteral("第8行 LS 300 Hz 2 dB：本机无法实现此类型，未采用")));
+    QVERIFY(dialog->Edit_Import_Report->toPlainText().contains(QStringLiteral("未勾选“分频一起导入”")));
+    QVERIFY(f.image() == before);
+    QVERIFY(f.sent().isEmpty());
+
+    click(dialog->Check_Import_Crossovers);
+    QVERIFY(dialog->Edit_Import_Report->toPlainText().contains(QStringLiteral("第7行 HP 80 Hz：高通分频")));
+    f.clearSent();
+    click(dialog->BT_IMPORT_APPLY);
+    QVERIFY(!w.filterImportDialog());
+
+    QCOMPARE(f.image().eqFreq(2, 0), uint16_t(63));
+    QCOMPARE(f.image().eqGain(2, 0), uint16_t(85));
+    QCOMPARE(f.image().eqQ(2, 0), uint8_t(24));
+    QCOMPARE(f.image().eqFreq(2, 1), uint16_t(125));
+    QCOMPARE(f.image().eqGain(2, 1), uint16_t(60));
+    for (int k = 2; k < kBands; ++k)
+        QCOMPARE(f.image().eqGain(2, k), uint16_t(120));
+    QCOMPARE(f.image().hpfFreq(2), uint16_t(80));
+    QCOMPARE(f.image().hpfOff(2), uint8_t(0));
+    QCOMPARE(f.image().hpfSlope(2), uint8_t(1));
+    QVERIFY(f.imagesAgree());
+    QVERIFY(!f.sent().isEmpty());
+    QVERIFY(onlyEqualiserFrames(f.sent()));
+    QCOMPARE(ui.band[0].gain->text(), QStringLiteral("-3.5"));
+    QCOMPARE(ui.band[0].freq->text(), QStringLiteral("63"));
+    QCOMPARE(ui.band[0].q->text(), QStringLiteral("2.4"));
+    QCOMPARE(ui.Edit_HPF_Freq->text(), QStringLiteral("80"));
+    QCOMPARE(w.history().steps(), stepsBefore + 1);
+
+    w.undoEntry->trigger();
+    QVERIFY(f.image() == before);
+    QVERIFY(f.imagesAgree());
+    QCOMPARE(ui.band[0].gain->text(), QStringLiteral("0.0"));
+}
+
+void TstFilterImport::cancelChangesNothingAndSendsNothing()
+{
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    QTemporaryDir dir;
+    f.files.paths.push_back(writeFile(dir, QStringLiteral("rew.txt"), kRewFile));
+    const ParameterImage before = f.image();
+    const int stepsBefore = w.history().steps();
+
+    WindowFixture::choose(w.importFiltersEntry);
+    QVERIFY(w.filterImportDialog());
+    click(w.filterImportDialog()->Check_Import_Crossovers);
+    click(w.filterImportDialog()->BT_IMPORT_CANCEL);
+    QVERIFY(!w.filterImportDialog());
+    f.tick(5);
+    QVERIFY(f.image() == before);
+    QVERIFY(f.imagesAgree());
+    QCOMPARE(w.history().steps(), stepsBefore);
+    for (const QByteArray &p : f.sent())
+        QVERIFY2(!p.startsWith(hex("05")), p.toHex(' ').constData());  // keep-alives only
+}
+
+// A channel linked for the equaliser takes the imported bands as for any band edit.
+void TstFilterImport::linkedChannelFollows()
+{
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    w.LinkMatrix[0][1] = w.LinkMatrix[1][0] = true;
+    w.LinkMode[0] = w.LinkMode[1] = linkmode::EqOnly;
+    QTemporaryDir dir;
+    f.files.paths.push_back(writeFile(dir, QStringLiteral("rew.txt"), kRewFile));
+    const ParameterImage before = f.image();
+
+    WindowFixture::choose(w.importFiltersEntry);
+    click(w.filterImportDialog()->Check_Import_Crossovers);
+    click(w.filterImportDialog()->BT_IMPORT_APPLY);
+    for (int k = 0; k < kBands; ++k) {
+        QCOMPARE(f.image().eqFreq(1, k), f.image().eqFreq(0, k));
+        QCOMPARE(f.image().eqGain(1, k), f.image().eqGain(0, k));
+        QCOMPARE(f.image().eqQ(1, k), f.image().eqQ(0, k));
+    }
+    QCOMPARE(f.image().eqGain(1, 0), uint16_t(85));
+    QCOMPARE(f.image().hpfFreq(0), uint16_t(80));
+    QCOMPARE(f.image().hpfOff(1), before.hpfOff(1));  // the link copies only the equaliser
+    QCOMPARE(f.image().hpfFreq(1), before.hpfFreq(1));
+    QVERIFY(f.imagesAgree());
+
+    w.undoEntry->trigger();
+    QVERIFY(f.image() == before);
+    QVERIFY(f.imagesAgree());
+}
+
+void TstFilterImport::offlineOnlyTheWindowChanges()
+{
+    WindowFixture f;
+    Veltrano &w = *f.window;
+    QTemporaryDir dir;
+    f.files.paths.push_back(writeFile(dir, QStringLiteral("rew.txt"), kRewFile));
+    const ParameterImage device = f.device.image();
+
+    WindowFixture::choose(w.importFiltersEntry);
+    click(w.filterImportDialog()->BT_IMPORT_APPLY);
+    QCOMPARE(f.image().eqGain(0, 0), uint16_t(85));
+    QCOMPARE(f.ui().band[0].gain->text(), QStringLiteral("-3.5"));
+    QVERIFY(f.device.image() == device);
+    QVERIFY(f.sent().isEmpty());
+}
+
+void TstFilterImport::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) << QStringLiteral("文件不是文本文件，没有导入");
+    QTest::newRow("over 1 MiB") << QByteArray(int(kFilterFileLimit) + 10, '#')
+                                << QStringLiteral("文件超过 1 MiB，不是滤波器文件，没有导入");
+    QTest::newRow("no usable filter")
+        << QByteArray("Filter 1: ON LS Fc 100 Hz Gain 3 dB\nFilter 2: OFF PK Fc 1000 Hz Gain 3 dB Q 1\n")
+        << QStringLiteral("文件中没有本机可用的滤波器（已开启的 PK、LP 或 HP），没有导入\n"
+                          "第1行 LS 100 Hz 3 dB：本机无法实现此类型，未采用\n"
+                          "第2行 OFF PK 1000 Hz 3 dB Q 1：文件中已关闭，跳过");
+}
+
+// A file that cannot be used is refused with its reason; nothing changes, nothing is sent.
+void TstFilterImport::refusedFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    QTemporaryDir dir;
+    f.files.paths.push_back(writeFile(dir, QStringLiteral("file.txt"), bytes));
+    const ParameterImage before = f.image();
+
+    WindowFixture::choose(w.importFiltersEntry);
+    QVERIFY(!w.filterImportDialog());
+    QCOMPARE(f.seam.notices, QStringList{message});
+    QVERIFY(f.image() == before);
+    QVERIFY(f.sent().isEmpty());
+}
+
+// The current channel as Equalizer APO text, 0 dB bands as the user answered; the file
+// imports back to the same settings.
+void TstFilterImport::exportWritesTheChannel()
+{
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    MainForm &ui = f.ui();
+    click(ui.channel[3].select);
+    WindowFixture::enter(ui.band[5].gain, QStringLiteral("-4.5"));
+    WindowFixture::enter(ui.band[5].q, QStringLiteral("1.7"));
+    QTemporaryDir dir;
+    f.files.paths.push_back(dir.filePath(QStringLiteral("ch4")));
+    f.seam.answers = {true};
+    WindowFixture::choose(w.exportFiltersEntry);
+    QCOMPARE(int(f.seam.questions.size()), 1);
+
+    QFile file(dir.filePath(QStringLiteral("ch4.txt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QCOMPARE(QString::fromUtf8(text), exportFilters(f.image(), 3, {}).text);
+    QCOMPARE(int(text.count("ON PK")), kBands);
+    QVERIFY(text.contains("Filter 6: ON PK Fc 63 Hz Gain -4.5 dB Q "));
+
+    ParameterImage scrambled = f.image();
+    for (int k = 0; k < kBands; ++k)
+        scrambled.setEqGain(3, k, 200);
+    QVERIFY(mapFilters(parseFilterText(text), scrambled, 3, {}).image == f.image());
+
+    f.files.paths.push_back(dir.filePath(QStringLiteral("sparse.txt")));
+    f.seam.answers = {false};
+    WindowFixture::choose(w.exportFiltersEntry);
+    QFile sparse(dir.filePath(QStringLiteral("sparse.txt")));
+    QVERIFY(sparse.open(QIODevice::ReadOnly));
+    QCOMPARE(int(sparse.readAll().count("ON PK")), 1);
+    QVERIFY(f.seam.notices.isEmpty());
+}
+
+void TstFilterImport::failedExportIsReported()
+{
+    WindowFixture f;
+    Veltrano &w = *f.window;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing/out.txt"));
+    f.files.paths.push_back(path);
+    WindowFixture::choose(w.exportFiltersEntry);
+    QCOMPARE(f.seam.notices, QStringList{QStringLiteral("文件无法写入：%1").arg(QDir::toNativeSeparators(path))});
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_MAIN(TstFilterImport)
+#include "tst_filterfiles.moc"
