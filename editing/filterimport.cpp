@@ -103,7 +103,7 @@ void Veltrano::applyFilterImport(const FilterText &text, int channel, const Impo
 
 void Veltrano::ExportFilters_Fun()
 {
-    const QString path = files_->saveFileName(this, tr2(kExportCaption), tr2(kExportFilter));
+    const QString path = files_->saveFileName(this, tr2(kExportCaption), tr2(kExportFilter), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
     ExportOptions options;

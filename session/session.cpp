@@ -43,10 +43,10 @@ bool Session::send(const Payload &payload)
 }
 
 TransferResult Session::runTransfer(const std::function<TransferResult(BlockTransfer &)> &run,
-                                    BlockTransfer::Progress progress)
+                                    BlockTransfer::Progress progress, std::function<void()> hideProgress)
 {
     cancel_.reset();
-    BlockTransfer transfer(link_, transferWait_, std::move(progress), &cancel_);
+    BlockTransfer transfer(link_, transferWait_, std::move(progress), std::move(hideProgress), &cancel_);
     return run(transfer);
 }
 

@@ -53,9 +53,10 @@ public:
     bool send(const Payload &payload);
 
     // Runs a bulk transfer on the link. Waits inside it use transferWait; the token,
-    // when requested, stops it before its next frame (Status::Cancelled).
+    // when requested, stops it before its next frame (Status::Cancelled). hideProgress takes
+    // the bar away before a transfer's last wait.
     TransferResult runTransfer(const std::function<TransferResult(BlockTransfer &)> &run,
-                               BlockTransfer::Progress progress = {});
+                               BlockTransfer::Progress progress = {}, std::function<void()> hideProgress = {});
     CancelToken &cancelToken() { return cancel_; }
     // Bulk transfers wait with DeviceLink::DelayMs; tests pass a quicker wait.
     void setTransferWait(std::function<void(int)> wait) { transferWait_ = std::move(wait); }

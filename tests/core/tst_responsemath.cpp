@@ -600,6 +600,8 @@ void TstResponseMath::channelCurveBesideTheSelectedKeepsItsLines()
     QCOMPARE(curves.highPassLine(), high);
     QCOMPARE(curves.lowPassLine(), low);
     QVERIFY(selected.highPassLine() != high && selected.lowPassLine() != low);
+}
+
 // The response in dB at any frequency agrees with the curve tables at the grid's points.
 void TstResponseMath::responseAtAnyFrequencyIsTheCurves()
 {

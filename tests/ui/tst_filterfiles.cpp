@@ -46,12 +46,15 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 }
 
 // Band and crossover frames only: an import sends nothing else.
+// Band and filter frames only, with the channel's own mute around them: several commands
+// for one output go out behind its mute, and the last frame gives the mute back.
 bool onlyEqualiserFrames(const QByteArrayList &sent)
 {
     for (const QByteArray &p : sent)
-        if (!p.startsWith(hex("05 08")) && !p.startsWith(hex("05 06")) && !p.startsWith(hex("05 07")))
+        if (!p.startsWith(hex("05 08")) && !p.startsWith(hex("05 06")) && !p.startsWith(hex("05 07")) &&
+            !p.startsWith(hex("05 05 02")))
             return false;
-    return true;
+    return !sent.isEmpty() && (!sent.first().startsWith(hex("05 05")) || sent.last() == hex("05 05 02 00"));
 }
 
 }  // namespace
