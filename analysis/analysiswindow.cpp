@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -20,6 +21,7 @@
 #include "analysis/core/curvecsv.h"
 #include "dialogs/messagebox.h"
 #include "model/texts.h"
+#include "scenes/core/scenefile.h"
 
 namespace korv::analysis {
 
@@ -49,7 +51,6 @@ const TextPair kOpenFilter = {"测量文件 (*.txt *.frd);;所有文件 (*)", "M
 const TextPair kPngCaption = {"导出图像", "Export image"};
 const TextPair kCsvCaption = {"导出数据", "Export data"};
 const TextPair kCannotOpen = {"无法打开文件：%1", "Cannot open the file: %1"};
-const TextPair kCannotWrite = {"无法写入文件：%1", "Cannot write the file: %1"};
 const TextPair kRefused = {"无法读取测量文件 %1：%2", "Cannot read the measurement %1: %2"};
 const TextPair kTooLarge = {"文件超过 16 MB。", "the file is larger than 16 MB."};
 const TextPair kNoData = {"没有测量数据（至少需要两行频率和电平）。",
@@ -495,7 +496,7 @@ void AnalysisWindow::exportPng()
     if (path.isEmpty())
         return;
     if (!pane(tabs_->currentIndex())->grab().save(path, "PNG"))
-        messages_.notice(tr2(kCannotWrite).arg(QFileInfo(path).fileName()));
+        messages_.notice(tr2(kCannotWriteFileText).arg(QDir::toNativeSeparators(path)));
 }
 
 // One row per point of the analysis grid; a measurement's curves are read at the grid's
@@ -514,10 +515,8 @@ void AnalysisWindow::exportCsv()
         column.values = s.curve <= Sum ? s.values : interpolateLogFrequency(s.hz, s.values, grid);
         columns.push_back(std::move(column));
     }
-    QFile file(path);
-    const QByteArray bytes = curvesCsv(tr2(kFrequencyAxis), grid, columns);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        messages_.notice(tr2(kCannotWrite).arg(QFileInfo(path).fileName()));
+    if (!writeFileAtomically(path, curvesCsv(tr2(kFrequencyAxis), grid, columns)))
+        messages_.notice(tr2(kCannotWriteFileText).arg(QDir::toNativeSeparators(path)));
 }
 
 }  // namespace korv::analysis

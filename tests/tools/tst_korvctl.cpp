@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "../randomimage.h"
+#include "filterfiles/filtermapping.h"
 #include "model/namedfields.h"
 #include "model/payloads.h"
 #include "scenes/core/scenefile.h"
@@ -108,6 +109,7 @@ private slots:
     void roleBringsItsCrossoverAndRefusesAHeldRole();
     void getPrintsTextAndCode();
     void diffExitCodes();
+    void importPutsTheFileIntoOneChannel();
     void scenesSaveRecallDelete();
     void backupAndRestoreScenesMatchTheWindowsFiles();
     void firmwareProgressAndConfirmation();
@@ -386,6 +388,48 @@ void TstKorvctl::diffExitCodes()
     QCOMPARE(ctl({QStringLiteral("diff"), path("missing.json")}), 2);
 }
 
+// The processor ends holding what the core's mapping proposes for that channel, after the
+// report; a dry run and a refused file leave it as it was.
+void TstKorvctl::importPutsTheFileIntoOneChannel()
+{
+    const QByteArray apo = "Preamp: -4.0 dB\r\n"
+                           "Filter 1: ON PK Fc 63 Hz Gain -3.5 dB Q 4.00\r\n"
+                           "Filter 2: ON PK Fc 1,000 Hz Gain 2.0 dB Q 1.41\r\n"
+                           "Filter 3: ON LS Fc 105 Hz Gain 6.0 dB Q 0.70\r\n"
+                           "Filter 4: ON HP Fc 80 Hz\r\n";
+    QVERIFY(writeFile(path("apo.txt"), apo));
+    const ParameterImage before = state().image;
+
+    QCOMPARE(ctl({QStringLiteral("import"), path("apo.txt"), QStringLiteral("--channel"), QStringLiteral("3"),
+                  QStringLiteral("--dry-run")}),
+             0);
+    QVERIFY(out.contains("LS") && out.contains("would be sent"));
+    QVERIFY(state().image == before);
+
+    QCOMPARE(ctl({QStringLiteral("--json"), QStringLiteral("import"), path("apo.txt"), QStringLiteral("-c"),
+                  QStringLiteral("3"), QStringLiteral("--crossovers")}),
+             0);
+    ImportOptions options;
+    options.crossovers = true;
+    const ParameterImage expected = mapFilters(parseFilterText(apo), before, 2, options).image;
+    const ParameterImage after = state().image;
+    QVERIFY(after == expected);
+    QVERIFY(!(after == before));
+    QCOMPARE(after.eqFreq(2, 0), uint16_t(63));
+    QCOMPARE(after.eqGain(2, 0), uint16_t(85));
+    QCOMPARE(after.eqFreq(2, 1), uint16_t(1000));
+    QCOMPARE(after.hpfFreq(2), uint16_t(80));
+    QCOMPARE(after.chVol(2), before.chVol(2));  // the preamp only when asked for
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (ch != 2)
+            QCOMPARE(after.eqGain(ch, 0), before.eqGain(ch, 0));
+
+    QVERIFY(writeFile(path("garbage.txt"), "no filters here\n"));
+    QCOMPARE(ctl({QStringLiteral("import"), path("garbage.txt"), QStringLiteral("-c"), QStringLiteral("1")}), 2);
+    QCOMPARE(ctl({QStringLiteral("import"), path("apo.txt"), QStringLiteral("-c"), QStringLiteral("7")}), 2);
+    QVERIFY(state().image == after);
+}
+
 void TstKorvctl::scenesSaveRecallDelete()
 {
     QCOMPARE(ctl({QStringLiteral("set"), QStringLiteral("ch1.volume=-6")}), 0);
@@ -590,7 +634,7 @@ void TstKorvctl::helpOfEverySubcommand()
     const QByteArray help = out;
     QVERIFY(help.contains("Exit codes: 0 done, 1 differs (diff), 2 usage or bad input, 3 no processor or link lost"));
     for (const char *sub : {"status", "dump", "restore", "get", "set", "scenes", "scene", "backup", "restore-scenes",
-                            "diff", "firmware"}) {
+                            "diff", "firmware", "import"}) {
         QVERIFY2(help.contains(QByteArray("\n  ") + sub + ' '), sub);
         QCOMPARE(ctlWith({}, {QString::fromLatin1(sub), QStringLiteral("--help")}), 0);
         QVERIFY2(out.contains("Usage:"), sub);

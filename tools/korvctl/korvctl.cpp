@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "filterfiles/filtermapping.h"
 #include "firmware/core/firmwarefile.h"
 #include "firmware/core/firmwaretransfer.h"
 #include "model/imagediff.h"
@@ -48,6 +49,9 @@ struct Command {
     bool yes = false;
     int scene = 0;
     std::string sceneName;
+    int channel = 0;
+    bool crossovers = false;
+    bool preampAsVolume = false;
 };
 
 QString qs(const std::string &s)
@@ -168,6 +172,7 @@ private:
     int restoreScenes(const Command &cmd);
     int diff(const Command &cmd);
     int firmware(const Command &cmd);
+    int importFilters(const Command &cmd);
 
     const Options &o_;
     Connection &c_;
@@ -218,6 +223,8 @@ int Runner::run(const Command &cmd)
         code = diff(cmd);
     else if (n == QLatin1String("firmware"))
         code = firmware(cmd);
+    else if (n == QLatin1String("import"))
+        code = importFilters(cmd);
     return code;
 }
 
@@ -323,6 +330,37 @@ int Runner::get(const Command &cmd)
     }
     out_.object(values);
     return kDone;
+}
+
+// A REW, Equalizer APO or AutoEQ filter file onto one channel, as the window's import does:
+// the report first, then only the difference, in the speaker-safe order.
+int Runner::importFilters(const Command &cmd)
+{
+    QFile file(qs(cmd.file));
+    if (!file.open(QIODevice::ReadOnly))
+        return out_.fail(kUsage, QStringLiteral("cannot read %1").arg(qs(cmd.file)));
+    // One byte more than the limit is enough to know the file is too large.
+    const FilterText text = parseFilterText(file.read(kFilterFileLimit + 1));
+    const int ch = cmd.channel - 1;
+    if (text.error != FilterTextError::None) {
+        QStringList why{filterTextErrorMessage(text.error)};
+        if (text.error == FilterTextError::NoUsableFilter)
+            why << filterLines(mapFilters(text, c_.session().image(), ch, {}).report);
+        return out_.fail(kUsage, why.join(QLatin1Char('\n')));
+    }
+    ImportOptions options;
+    options.crossovers = cmd.crossovers;
+    options.preampAsVolume = cmd.preampAsVolume;
+    const FilterImport result = mapFilters(text, c_.session().image(), ch, options);
+    QJsonArray report;
+    for (const QString &line : reportLines(result.report)) {
+        out_.line(line);
+        report.append(line);
+    }
+    out_.object({{QStringLiteral("report"), report},
+                 {QStringLiteral("maxDeviationDb"), result.report.maxDeviationDb},
+                 {QStringLiteral("bandsUsed"), result.report.bandsUsed}});
+    return sendTo(result.image, cmd.dryRun, QStringLiteral("imported"));
 }
 
 // Every assignment is taken first; they go out together as one difference.
@@ -594,6 +632,15 @@ void addCommands(CLI::App &app, Command &cmd)
     firmware->add_option("FILE", cmd.file, "firmware file (.Quorvix)")->required();
     firmware->add_flag("-y,--yes", cmd.yes, "do not ask for confirmation");
     firmware->callback(named("firmware"));
+    auto *import = app.add_subcommand("import", "Put a REW, Equalizer APO or AutoEQ filter file into one channel's "
+                                                "31 bands (and crossovers), after printing what became of each filter");
+    import->add_option("FILE", cmd.file, "filter file (text, at most 1 MiB)")->required();
+    import->add_option("-c,--channel", cmd.channel, "output channel 1..6")->required()->check(CLI::Range(1, kChannels));
+    import->add_flag("--crossovers", cmd.crossovers, "low-pass and high-pass filters set the channel's crossovers");
+    import->add_flag("--preamp-as-volume", cmd.preampAsVolume,
+                     "a negative preamp lowers the channel volume (a positive one never raises it)");
+    import->add_flag("--dry-run", cmd.dryRun, "print the report and the commands instead of sending them");
+    import->callback(named("import"));
 }
 
 // Parses one batch line or command line into cmd; returns -1 to go on, or an exit code.
