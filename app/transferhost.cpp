@@ -75,8 +75,12 @@ private:
 // input there, and gives back exactly what it took: what was disabled before stays so.
 class ControlsLock {
 public:
-    explicit ControlsLock(std::initializer_list<QWidget *> keep) : gate_(keep)
+    explicit ControlsLock(std::initializer_list<QWidget *> keep) : gate_(keep), focus_(QApplication::focusWidget())
     {
+        // Disabling the focused field would hand the focus on to the next one, and a
+        // channel field taking it selects its channel; the focus waits instead.
+        if (focus_)
+            focus_->clearFocus();
         QObjectList objects;
         for (QWidget *top : QApplication::topLevelWidgets())
             objects += top->findChildren<QObject *>();
@@ -107,6 +111,8 @@ public:
         for (const QPointer<QAction> &a : actions_)
             if (a)
                 a->setEnabled(true);
+        if (focus_ && focus_->isEnabled())
+            focus_->setFocus(Qt::OtherFocusReason);
     }
     ControlsLock(const ControlsLock &) = delete;
     ControlsLock &operator=(const ControlsLock &) = delete;
@@ -115,6 +121,7 @@ private:
     InputGate gate_;
     QList<QPointer<QWidget>> locked_;
     QList<QPointer<QAction>> actions_;
+    QPointer<QWidget> focus_;
 };
 
 }  // namespace

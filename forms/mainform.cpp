@@ -101,10 +101,11 @@ QLineEdit *makeEdit(QWidget *parent, const QString &name, const QRect &geometry,
 }
 
 // Value fields whose border cannot be seen on their background: the text may use the
-// border's pixel on either side, so the widest value fits without scrolling.
+// field's inner margin up to the border on either side, so the widest value fits without
+// scrolling with either Qt's font metrics.
 void useBorderForText(QLineEdit *field)
 {
-    field->setTextMargins(-1, 0, -1, 0);
+    field->setTextMargins(-2, 0, -2, 0);
 }
 
 // Read-only captions are edits without border: the scale texts and the band numbers.

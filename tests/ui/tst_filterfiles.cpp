@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 
 #include "dialogs/filterimportdialog.h"
@@ -26,6 +28,16 @@ void settle()
 void click(QWidget *w)
 {
     QTest::mouseClick(w, Qt::LeftButton);
+    settle();
+}
+
+// A tick box laid out wider than its text takes clicks on its box and text only.
+void tick(QCheckBox *box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, indicator.center());
     settle();
 }
 
@@ -112,7 +124,7 @@ void TstFilterImport::applyPutsTheBandsInTheProcessor()
     QVERIFY(f.image() == before);
     QVERIFY(f.sent().isEmpty());
 
-    click(dialog->Check_Import_Crossovers);
+    tick(dialog->Check_Import_Crossovers);
     QVERIFY(dialog->Edit_Import_Report->toPlainText().contains(QStringLiteral("第7行 HP 80 Hz：高通分频")));
     f.clearSent();
     click(dialog->BT_IMPORT_APPLY);
@@ -155,7 +167,7 @@ void TstFilterImport::cancelChangesNothingAndSendsNothing()
 
     WindowFixture::choose(w.importFiltersEntry);
     QVERIFY(w.filterImportDialog());
-    click(w.filterImportDialog()->Check_Import_Crossovers);
+    tick(w.filterImportDialog()->Check_Import_Crossovers);
     click(w.filterImportDialog()->BT_IMPORT_CANCEL);
     QVERIFY(!w.filterImportDialog());
     f.tick(5);
@@ -179,7 +191,7 @@ void TstFilterImport::linkedChannelFollows()
     const ParameterImage before = f.image();
 
     WindowFixture::choose(w.importFiltersEntry);
-    click(w.filterImportDialog()->Check_Import_Crossovers);
+    tick(w.filterImportDialog()->Check_Import_Crossovers);
     click(w.filterImportDialog()->BT_IMPORT_APPLY);
     for (int k = 0; k < kBands; ++k) {
         QCOMPARE(f.image().eqFreq(1, k), f.image().eqFreq(0, k));

@@ -165,10 +165,10 @@ void perform(Veltrano &w, Input input)
         WindowFixture::choose(w.highPassMenus.typeEntry[2]);
         break;
     case Input::UndoShortcut:
-        shortcut(w, QKeySequence(QStringLiteral("Ctrl+Z")));
+        shortcut(w, QKeySequence(Qt::CTRL | Qt::Key_Z));
         break;
     case Input::CompareShortcut:
-        shortcut(w, QKeySequence(QStringLiteral("Ctrl+B")));
+        shortcut(w, QKeySequence(Qt::CTRL | Qt::Key_B));
         break;
     case Input::MatrixDialog: {
         QCheckBox *cell = w.matrixDialog()->form().cell[1][4];
@@ -380,11 +380,14 @@ void TstTransferInput::everyInputActsAgainAfterwards()
     QVERIFY(prepare(f));
     Veltrano &w = *f.window;
     f.files.paths = {f.path("saved.QAX7")};
+    const uint8_t channel = w.selection().currentChannel;
     w.Sence_Sub4_Fun();
     QVERIFY(QFile::exists(f.path("saved.QAX7")));
+    // The focus a transfer took from a field comes back without selecting another channel.
+    QCOMPARE(w.selection().currentChannel, channel);
 
     QApplication::setActiveWindow(&w);
-    QCoreApplication::processEvents();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     const Seen before(w);
     QVERIFY(!(seenAfter(w, input) == before));
     f.tick(5);
@@ -415,8 +418,11 @@ void TstTransferInput::lockGivesBackWhatItTook()
     const QList<bool> before = enabledStates();
     QVERIFY(before.count(false) > 0);  // some were disabled before and must stay so
     f.files.paths = {f.path("saved.QAX7")};
+    const uint8_t channel = w.selection().currentChannel;
     w.Sence_Sub4_Fun();
     QVERIFY(QFile::exists(f.path("saved.QAX7")));
+    // The focus a transfer took from a field comes back without selecting another channel.
+    QCOMPARE(w.selection().currentChannel, channel);
     QCOMPARE(enabledStates(), before);
     w.hide();
 }
