@@ -84,11 +84,8 @@ void Veltrano::applyFilterImport(const FilterText &text, int channel, const Impo
         if (!LinkMatrix[channel][i])
             continue;
         if (copiesEq(LinkMode[channel])) {
-            for (int band = 0; band < kBands; ++band) {
-                next.setEqFreq(i, band, next.eqFreq(channel, band));
-                next.setEqGain(i, band, next.eqGain(channel, band));
-                next.setEqQ(i, band, next.eqQ(channel, band));
-            }
+            for (int band = 0; band < kBands; ++band)
+                copyBand(next, band, channel, i);
         }
         if (copiesFilters(LinkMode[channel])) {
             if (result.report.highPass)

@@ -69,9 +69,7 @@ void Veltrano::LinkCopyEqBand(int a, int band)
     for (int i = 0; i < kChannels; ++i) {
         if (!LinkMatrix[a][i])
             continue;
-        image_.setEqFreq(i, band, image_.eqFreq(a, band));
-        image_.setEqGain(i, band, image_.eqGain(a, band));
-        image_.setEqQ(i, band, image_.eqQ(a, band));
+        copyBand(image_, band, a, i);
         curves_.ComputeChannelCurve(image_, i);
         sendEqBand(i, band);
     }

@@ -27,11 +27,8 @@ bool LinkCopy(ParameterImage &image, int d, int s, uint8_t mode)
     }
     if (copiesEq(mode)) {
         image.setEqBypass(d, image.eqBypass(s));
-        for (int band = 0; band < kBands; ++band) {
-            image.setEqFreq(d, band, image.eqFreq(s, band));
-            image.setEqGain(d, band, image.eqGain(s, band));
-            image.setEqQ(d, band, image.eqQ(s, band));
-        }
+        for (int band = 0; band < kBands; ++band)
+            copyBand(image, band, s, d);
     }
     return image.eqBypass(d) != bypass;
 }

@@ -24,6 +24,13 @@ void copyFilter(ParameterImage &image, Filter f, int from, int to)
     (image.*ff.setSlope)(to, (image.*ff.slope)(from));
 }
 
+void copyBand(ParameterImage &image, int band, int from, int to)
+{
+    image.setEqFreq(to, band, image.eqFreq(from, band));
+    image.setEqGain(to, band, image.eqGain(from, band));
+    image.setEqQ(to, band, image.eqQ(from, band));
+}
+
 TextPair filterTypeName(uint8_t type)
 {
     static const std::array<TextPair, 3> names = {

@@ -28,6 +28,8 @@ const FilterFields &filterFields(Filter f);
 
 // Copies off, type, frequency and slope of one filter from channel `from` to `to`.
 void copyFilter(ParameterImage &image, Filter f, int from, int to);
+// Copies frequency, gain and Q of one equaliser band from channel `from` to `to`.
+void copyBand(ParameterImage &image, int band, int from, int to);
 
 // Family names: 0 Butterworth, 1 Link(witz), 2 Bessel; empty for other codes.
 TextPair filterTypeName(uint8_t type);
