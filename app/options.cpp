@@ -39,12 +39,7 @@ void Veltrano::connectOptionMenu()
 void Veltrano::Option_NoiseGate_Sub_Fun(int entry)
 {
     // The exclusive group has already moved the tick.
-    const uint8_t level = static_cast<uint8_t>(entry - 1);
-    const uint8_t enabled = level == 0 ? 0 : 1;
-    image_.setNoiseGateLevel(level);
-    image_.setNoiseGateEn(enabled);
-    if (link_.Online)
-        send(payload::noiseGate(level, enabled));
+    session_.setNoiseGate(static_cast<uint8_t>(entry - 1));
 }
 
 void Veltrano::Option_Sub2_Fun()
@@ -60,8 +55,7 @@ void Veltrano::Option_Sub3_Fun()
         return;
     ResetPending = true;
     // The question ran its own event loop: the processor may have gone meanwhile.
-    if (link_.Online)
-        send(payload::factoryReset());
+    session_.send(payload::factoryReset());
     messages_.notice(tr2(kResetDone));
     // Read the factory settings back at once rather than at the next idle tick.
     link_.TryConnect(true);
@@ -98,7 +92,7 @@ void Veltrano::passwordEntered(const QString &text)
         return;
     }
     PasswordEntry = *password;
-    send(payload::setPassword(PasswordEntry.data()));
+    session_.send(payload::setPassword(PasswordEntry.data()));
     messages_.notice(tr2(kPasswordSet));
 }
 

@@ -41,9 +41,6 @@ void Veltrano::Update_All_State()
     // Every value is corrected before any widget is touched, so no handler (a synced
     // slider, a channel switch) ever works on a value that is still out of range.
     session_.endReadBack();
-    for (int ch = 0; ch < kChannels; ++ch)
-        for (int band = 0; band < kBands; ++band)
-            BandGainMemory[ch][band] = image_.eqGain(ch, band);
 
     refreshFromImage(0);
     link_.ApplyingImage = wasApplying;

@@ -31,8 +31,6 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
     ui->setupUi(this);
     buildStyleTables();
     session_.setView(this);
-    for (auto &memory : BandGainMemory)
-        memory.fill(120);
     connectWidgets();
 
     buildRoleMenus();
@@ -112,21 +110,9 @@ void Veltrano::setDeviceWatch(DeviceWatch *watch)
     session_.setDeviceWatch(watch);
 }
 
-void Veltrano::send(const Payload &payload)
-{
-    link_.SendCommand(payload.bytes.data(), payload.len);
-}
-
-void Veltrano::sendIfOnline(const Payload &payload)
-{
-    if (link_.Online)
-        send(payload);
-}
-
 void Veltrano::on_BT_CLOSE_clicked()
 {
-    if (link_.Online)
-        send(payload::closing());
+    session_.send(payload::closing());
     QApplication::exit(0);
 }
 

@@ -54,9 +54,8 @@ struct Payload;
 // The main window: a host for the form, the curve and the handlers. Each
 // concern lives in its own source file (equaliser, crossover, strip, delay,
 // roles, routing, link, stepping, read-back, markers, menus, link view, history, filter files).
-// The left/right link state (LinkMatrix, LinkMode, LinkBase, LinkActive) is the
-// window's own.
-class Veltrano : public QWidget, public ChannelLinks, private LinkView, private HistoryHost {
+// The session holds what the processor holds and makes the edits; the window shows them.
+class Veltrano : public QWidget, private LinkView, private HistoryHost {
     Q_OBJECT
     // The conversation with the processor; the window shows it and edits through it.
     Session session_;
@@ -145,13 +144,11 @@ public:
     void Sence_Sub1_Fun();
     SenceManage *sceneManager() const { return sceneManager_.get(); }
 
-    // Left/right link: the link button, the copy a sync made, copies to partner channels.
+    // Left/right link: the link button and the copy a sync made. The links are the session's.
     void on_BT_LINK_clicked();
     void LinkForm_ChangeUpdate(uint8_t TempCH);
     void LinkForm_BypassUpdate(uint8_t TempCH);
-    void LinkCopyEqBand(int a, int band);
-    void LinkCopyHighPass(int a);
-    void LinkCopyLowPass(int a);
+    ChannelLinks &links() { return session_.links(); }
     // The newest link dialog still open, if any.
     LinkForm *linkDialog() const;
 
@@ -202,13 +199,12 @@ public:
     // Bulk transfers wait with DeviceLink::DelayMs; tests pass a quicker wait.
     void setTransferWait(std::function<void(int)> wait) { session_.setTransferWait(std::move(wait)); }
 
-    // Run-time state read by several concerns (and by tests).
-    std::array<std::array<uint16_t, kBands>, kChannels> BandGainMemory{};
+    // Run-time state read by several concerns (and by tests). The sync group and the band
+    // memory are the session's.
     bool EqEditMode = true;
     bool HighPassDragging = false;
     bool LowPassDragging = false;
     bool MasterMute = false;
-    std::array<bool, kChannels> SyncOn{};
     bool DelayFieldActive = false;
     bool WindowReady = false;
     DelayUnit delayUnit = DelayUnit::Centimetres;  // DelayUnit, centimetres at every start
@@ -317,23 +313,20 @@ private:
     void placeBandMarkerHeight(int band);
     void placeBandMarkerX(int band);
     void placeBandMarker(int band);
-    void freqSteps(int c, int band);
-    void qSteps(int c, int band);
-    void sendEqBand(int ch, int band);
+    void refreshPartnerCurves(const Session::Channels &partners);
+    void gainSteps(int c, int band, const Session::Channels &partners);
+    void freqSteps(int c, int band, const Session::Channels &partners);
+    void qSteps(int c, const Session::Channels &partners);
     void showBandIndicator(int band);
     void showBand(int band);
-    void gainSteps(int c, int band);
 
     // Crossover helpers: one implementation for both filters.
     void filterTypeChosen(Filter f, int entry);
     void filterSlopeChosen(Filter f, int entry);
     void filterFrequencyEntered(Filter f);
-    void filterTail(Filter f);
-    void linkCopyAndRedrawFilter(Filter f, int c);
-    void linkCopyFilter(Filter f, int a);
+    void showFilterEdit(Filter f, int c, const Session::Channels &partners);
     void refreshFilterCurve(Filter f, int ch);
     void showFilterPanel(Filter f);
-    void sendFilter(Filter f, int ch);
     void crossoverMarkerMoved(Filter f);
     void filterFrequencyChanged(Filter f, uint16_t hz);
     // The widgets of one filter's panel, chosen once by filter.
@@ -348,20 +341,15 @@ private:
 
     // Strip helpers.
     void CH_Switch(uint8_t c);
-    bool CheckVolumeSync(int c, int delta) const;
-    void ApplyVolumeSync(int c, int delta);
-    void ToggleMuteSync(int c);
-    void TogglePhaseSync(int c);
+    bool showSyncedVolumes(int c);
+    void showSyncedDelays(int c);
+    void showSyncGroup(int c, const std::function<void(int)> &show);
     void ShowPhaseState(int c, int state);
     void showBypass(int c);
     void ShowMuteState(int c, int state);
     void ShowSyncState(int c, bool on);
-    bool CheckDelaySync(int c, int delta) const;
-    void ApplyDelaySync(int c, int delta);
     void showInputButtons();
     void styleInputButtons(QPushButton *selected);
-    void send(const Payload &payload);
-    void sendIfOnline(const Payload &payload);
 
     // Off/on style sheets, built once and swapped whole.
     using Looks = std::array<QString, 2>;

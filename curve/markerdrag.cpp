@@ -132,18 +132,17 @@ void Veltrano::Mark_Point_Update_Change(int Band)
     const int x = bandMarker[Band]->x();
     const int top = bandMarker[Band]->y();
 
+    // A changed gain runs the slider's handler, which sends the band with its frequency
+    // still as it was; the band goes out once more with both.
     const auto gain = static_cast<uint16_t>(YToGainCode(top + 5));
-    image_.setEqGain(c, Band, gain);
     ui->band[Band].gainSlider->setValue(gain);
     ui->band[Band].gain->setText(gainText(gain));
 
     const auto hz = static_cast<uint16_t>(XToFrequency(x));
-    image_.setEqFreq(c, Band, hz);
     ui->band[Band].freq->setText(frequencyText(hz));
 
-    LinkCopyEqBand(c, Band);
+    refreshPartnerCurves(session_.setBandPoint(c, Band, gain, hz));
     refreshEqCurve(c);
-    sendEqBand(c, Band);
     placeBandMarker(Band);
 }
 

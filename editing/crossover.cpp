@@ -6,7 +6,6 @@
 #include "forms/mainform.h"
 #include "forms/textfit.h"
 #include "model/filterfields.h"
-#include "model/payloads.h"
 #include "model/texts.h"
 
 namespace korv {
@@ -50,25 +49,11 @@ void Veltrano::refreshFilterCurve(Filter f, int ch)
     panel(f).marker->setGeometry(g.markerRect());
 }
 
-void Veltrano::sendFilter(Filter f, int ch)
+// The window after the session changed a filter: the partners' curves, and the edited
+// channel's curve, marker and line.
+void Veltrano::showFilterEdit(Filter f, int c, const Session::Channels &partners)
 {
-    if (link_.Online)
-        send(f == Filter::HighPass ? payload::highPass(image_, ch) : payload::lowPass(image_, ch));
-}
-
-// Menus and the typed field change a setting once: like every other edit, the
-// partners are copied before the edited channel's own frame goes out.
-void Veltrano::filterTail(Filter f)
-{
-    const int c = selection_.currentChannel;
-    linkCopyAndRedrawFilter(f, c);
-    sendFilter(f, c);
-}
-
-// Partners get the edited filter; the edited channel's curve, marker and line follow.
-void Veltrano::linkCopyAndRedrawFilter(Filter f, int c)
-{
-    linkCopyFilter(f, c);
+    refreshPartnerCurves(partners);
     refreshFilterCurve(f, c);
     curves_.UpdateCurvePoints(c);
     update();
@@ -78,24 +63,22 @@ void Veltrano::filterTypeChosen(Filter f, int entry)
 {
     const int c = selection_.currentChannel;
     const FilterFields &ff = filterFields(f);
-    (image_.*ff.setType)(c, static_cast<uint8_t>(entry - 1));
+    const Session::Channels partners = session_.setFilterType(f, c, static_cast<uint8_t>(entry - 1));
     setFittedText(panel(f).type, typeText((image_.*ff.type)(c)));
-    filterTail(f);
+    showFilterEdit(f, c, partners);
 }
 
 void Veltrano::filterSlopeChosen(Filter f, int entry)
 {
     const FilterFields &ff = filterFields(f);
     const int c = selection_.currentChannel;
-    if (entry == 9) {
-        (image_.*ff.setOff)(c, 1);  // off keeps the slope it had
-    } else {
-        (image_.*ff.setSlope)(c, static_cast<uint8_t>(entry - 1));
-        (image_.*ff.setOff)(c, 0);
-    }
+    // Entry 9 is off, which keeps the slope the filter had.
+    const std::optional<uint8_t> slope =
+        entry == 9 ? std::nullopt : std::optional<uint8_t>(static_cast<uint8_t>(entry - 1));
+    const Session::Channels partners = session_.setFilterSlope(f, c, slope);
     // A menu choice touches only its own button; a half-typed frequency stays in its field.
     setFittedText(panel(f).slope, slopeButtonText((image_.*ff.slope)(c), (image_.*ff.off)(c) != 0));
-    filterTail(f);
+    showFilterEdit(f, c, partners);
 }
 
 void Veltrano::filterFrequencyEntered(Filter f)
@@ -108,8 +91,7 @@ void Veltrano::filterFrequencyEntered(Filter f)
         field->setText(QString::number((image_.*ff.freq)(c)));
         return;
     }
-    (image_.*ff.setFreq)(c, *hz);  // the field keeps the typed text
-    filterTail(f);
+    showFilterEdit(f, c, session_.setFilterFrequency(f, c, *hz));  // the field keeps the typed text
 }
 
 void Veltrano::crossoverMarkerMoved(Filter f)
@@ -123,10 +105,9 @@ void Veltrano::crossoverMarkerMoved(Filter f)
 void Veltrano::filterFrequencyChanged(Filter f, uint16_t hz)
 {
     const int c = selection_.currentChannel;
-    (image_.*filterFields(f).setFreq)(c, hz);
+    const Session::Channels partners = session_.setFilterFrequency(f, c, hz, Session::Order::OwnFirst);
     panel(f).freq->setText(QString::number(hz));
-    sendFilter(f, c);
-    linkCopyAndRedrawFilter(f, c);
+    showFilterEdit(f, c, partners);
 }
 
 }  // namespace korv

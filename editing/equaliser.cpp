@@ -9,7 +9,6 @@
 #include "curve/dragpushbutton.h"
 #include "forms/mainform.h"
 #include "forms/styles.h"
-#include "model/payloads.h"
 #include "model/texts.h"
 
 namespace korv {
@@ -19,12 +18,6 @@ void Veltrano::refreshEqCurve(int ch)
     curves_.ComputeEqCurve(image_, ch);
     curves_.UpdateCurvePoints(ch);
     update();
-}
-
-void Veltrano::sendEqBand(int ch, int band)
-{
-    if (link_.Online)
-        send(payload::eqBand(image_, ch, band));
 }
 
 void Veltrano::showBandIndicator(int band)
@@ -49,39 +42,42 @@ void Veltrano::showBand(int band)
     placeBandMarker(band);
 }
 
-// What follows every change of a band's gain, in this order.
-void Veltrano::gainSteps(int c, int band)
+// A linked partner's curve follows the band it received, for its box may be ticked.
+void Veltrano::refreshPartnerCurves(const Session::Channels &partners)
 {
-    LinkCopyEqBand(c, band);
+    for (int i : partners)
+        curves_.ComputeChannelCurve(image_, i);
+}
+
+// What the window shows after the session changed a band's gain, its frequency, or its Q.
+void Veltrano::gainSteps(int c, int band, const Session::Channels &partners)
+{
+    refreshPartnerCurves(partners);
     refreshEqCurve(c);
     placeBandMarkerHeight(band);
-    sendEqBand(c, band);
     showBandIndicator(band);
 }
 
-// What follows a change of a band's frequency, and of its Q.
-void Veltrano::freqSteps(int c, int band)
+void Veltrano::freqSteps(int c, int band, const Session::Channels &partners)
 {
-    LinkCopyEqBand(c, band);
+    refreshPartnerCurves(partners);
     refreshEqCurve(c);
     placeBandMarkerX(band);
-    sendEqBand(c, band);
 }
 
-void Veltrano::qSteps(int c, int band)
+void Veltrano::qSteps(int c, const Session::Channels &partners)
 {
-    LinkCopyEqBand(c, band);
+    refreshPartnerCurves(partners);
     refreshEqCurve(c);
-    sendEqBand(c, band);
 }
 
 void Veltrano::on_Slider_EQ_Gain_Bar_valueChanged(int band, int value)
 {
     selection_.currentBand = static_cast<uint8_t>(band);
     const int c = selection_.currentChannel;
-    image_.setEqGain(c, band, static_cast<uint16_t>(value));
-    ui->band[band].gain->setText(gainText(image_.eqGain(c, band)));
-    gainSteps(c, band);
+    const auto code = static_cast<uint16_t>(value);
+    ui->band[band].gain->setText(gainText(code));
+    gainSteps(c, band, session_.setBandGain(c, band, code));
 }
 
 // A changed gain goes out twice: once from the slider's handler, once from here.
@@ -95,9 +91,8 @@ void Veltrano::on_Edit_EQ_Gain_returnPressed(int band)
         field->setText(gainText(image_.eqGain(c, band)));
         return;
     }
-    image_.setEqGain(c, band, *code);
     ui->band[band].gainSlider->setValue(*code);
-    gainSteps(c, band);
+    gainSteps(c, band, session_.setBandGain(c, band, *code));
 }
 
 void Veltrano::on_Edit_EQ_Freq_returnPressed(int band)
@@ -110,8 +105,7 @@ void Veltrano::on_Edit_EQ_Freq_returnPressed(int band)
         field->setText(frequencyText(image_.eqFreq(c, band)));
         return;
     }
-    image_.setEqFreq(c, band, *hz);  // the field keeps the typed text
-    freqSteps(c, band);
+    freqSteps(c, band, session_.setBandFrequency(c, band, *hz));  // the field keeps the typed text
 }
 
 void Veltrano::on_Edit_EQ_Q_returnPressed(int band)
@@ -124,29 +118,21 @@ void Veltrano::on_Edit_EQ_Q_returnPressed(int band)
         field->setText(qText(image_.eqQ(c, band)));
         return;
     }
-    image_.setEqQ(c, band, *q);
-    qSteps(c, band);
+    qSteps(c, session_.setBandQ(c, band, *q));
 }
 
-// Switches a band to 0 dB and back, remembering the gain it had.
+// Switches a band to 0 dB and back to the gain it had. The slider moves, so its handler
+// sends the band, and the band goes out once more from here.
 void Veltrano::BandOnOffToggle(int band)
 {
     selection_.currentBand = static_cast<uint8_t>(band);
     const int c = selection_.currentChannel;
-    uint16_t &memory = BandGainMemory[c][band];
-    const uint16_t gain = image_.eqGain(c, band);
-    if (gain == 120 && memory == 120)
+    const std::optional<uint16_t> next = session_.toggleBandTarget(c, band);
+    if (!next)
         return;
-    uint16_t next = 120;
-    if (gain == 120) {
-        next = memory;
-    } else {
-        memory = gain;
-    }
-    image_.setEqGain(c, band, next);
-    ui->band[band].gainSlider->setValue(next);
-    ui->band[band].gain->setText(gainText(next));
-    gainSteps(c, band);
+    ui->band[band].gainSlider->setValue(*next);
+    ui->band[band].gain->setText(gainText(*next));
+    gainSteps(c, band, session_.setBandGain(c, band, *next));
 }
 
 int Veltrano::indicatorIndex(const QObject *watched) const
@@ -197,12 +183,10 @@ void Veltrano::on_BT_EQ_BYPASS_clicked()
 {
     const int c = selection_.currentChannel;
     const bool bypassed = image_.eqBypass(c) == 0;
-    image_.setEqBypass(c, bypassed ? 1 : 0);
+    session_.setEqBypass(c, bypassed);
     ui->BT_EQ_BYPASS->setStyleSheet(
         style::buttonStyle(QStringLiteral("QPushButton"), ui->BT_EQ_BYPASS->objectName(), bypassed));
     ui->label_15->setVisible(bypassed);
-    if (link_.Online)
-        send(payload::eqBypass(image_, c));
 }
 
 // Flattening goes through each slider, so only bands that had gain are stored and sent.

@@ -80,14 +80,15 @@ void Veltrano::applyFilterImport(const FilterText &text, int channel, const Impo
 {
     const FilterImport result = mapFilters(text, image_, channel, options);
     ParameterImage next = result.image;
+    const ChannelLinks &links = session_.links();
     for (int i = 0; i < kChannels; ++i) {
-        if (!LinkMatrix[channel][i])
+        if (!links.LinkMatrix[channel][i])
             continue;
-        if (copiesEq(LinkMode[channel])) {
+        if (copiesEq(links.LinkMode[channel])) {
             for (int band = 0; band < kBands; ++band)
                 copyBand(next, band, channel, i);
         }
-        if (copiesFilters(LinkMode[channel])) {
+        if (copiesFilters(links.LinkMode[channel])) {
             if (result.report.highPass)
                 copyFilter(next, Filter::HighPass, channel, i);
             if (result.report.lowPass)

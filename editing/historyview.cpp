@@ -3,7 +3,6 @@
 #include <QMenu>
 
 #include "app/veltrano.h"
-#include "device/senddifference.h"
 #include "dialogs/sourceset.h"
 #include "editing/history.h"
 #include "model/imagediff.h"
@@ -83,14 +82,10 @@ void Veltrano::showHistoryState()
 // show the restored settings as after a read-back (so nothing echoes).
 void Veltrano::restoreImage(const ParameterImage &image, int channel)
 {
-    const std::vector<Payload> commands = imageDifference(image_, image);
-    const ImageChanges changed = changesOf(commands);
-    image_ = image;
+    const ImageChanges changed = changesOf(session_.moveTo(image));
     showChanges(changed, channel);
     if (matrixDialog_ && changed.matrix)
         matrixDialog_->showMatrix();
-    if (link_.Online)
-        sendCommands(link_, commands);
 }
 
 }  // namespace korv

@@ -5,7 +5,6 @@
 #include "app/veltrano.h"
 #include "dialogs/linkform.h"
 #include "forms/mainform.h"
-#include "model/payloads.h"
 
 namespace korv {
 
@@ -14,12 +13,13 @@ namespace korv {
 void Veltrano::on_BT_LINK_clicked()
 {
     const int c = selection_.currentChannel;
-    if (isLinked(c)) {
-        dissolveLink(c);
+    ChannelLinks &links = session_.links();
+    if (links.isLinked(c)) {
+        links.dissolveLink(c);
         ui->BT_LINK->setStyleSheet(linkLook[0]);
         return;
     }
-    auto *dialog = new LinkForm(*this, image_, selection_);
+    auto *dialog = new LinkForm(links, image_, selection_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &LinkForm::LinkForm_ChangeEvent, this, &Veltrano::LinkForm_ChangeUpdate);
     connect(dialog, &LinkForm::LinkForm_BypassEvent, this, &Veltrano::LinkForm_BypassUpdate);
@@ -40,62 +40,21 @@ LinkForm *Veltrano::linkDialog() const
 // every band, then both filters, whatever the link mode copied.
 void Veltrano::LinkForm_ChangeUpdate(uint8_t TempCH)
 {
-    if (!LinkActive) {
+    if (!session_.links().LinkActive) {
         ui->BT_LINK->setStyleSheet(linkLook[0]);
         return;
     }
     ui->BT_LINK->setStyleSheet(linkLook[1]);
     BT_CH_Switch(TempCH);
-    for (int band = 0; band < kBands; ++band)
-        sendEqBand(TempCH, band);
+    session_.sendLinkCopy(TempCH);
     selection_.currentBand = 0;
-    sendFilter(Filter::HighPass, TempCH);
-    sendFilter(Filter::LowPass, TempCH);
 }
 
 // The band and filter frames carry no bypass; a copy that changed it sends it too,
 // so the processor ends with what the window shows.
 void Veltrano::LinkForm_BypassUpdate(uint8_t TempCH)
 {
-    sendIfOnline(payload::eqBypass(image_, TempCH));
-}
-
-// Edits of a linked channel are repeated on its partners, each under the
-// edited channel's own mode; a partner's curve follows, for its box may be ticked.
-void Veltrano::LinkCopyEqBand(int a, int band)
-{
-    if (!copiesEq(LinkMode[a]))
-        return;
-    for (int i = 0; i < kChannels; ++i) {
-        if (!LinkMatrix[a][i])
-            continue;
-        copyBand(image_, band, a, i);
-        curves_.ComputeChannelCurve(image_, i);
-        sendEqBand(i, band);
-    }
-}
-
-void Veltrano::LinkCopyHighPass(int a)
-{
-    linkCopyFilter(Filter::HighPass, a);
-}
-
-void Veltrano::LinkCopyLowPass(int a)
-{
-    linkCopyFilter(Filter::LowPass, a);
-}
-
-void Veltrano::linkCopyFilter(Filter f, int a)
-{
-    if (!copiesFilters(LinkMode[a]))
-        return;
-    for (int i = 0; i < kChannels; ++i) {
-        if (!LinkMatrix[a][i])
-            continue;
-        copyFilter(image_, f, a, i);
-        curves_.ComputeChannelCurve(image_, i);
-        sendFilter(f, i);
-    }
+    session_.sendBypass(TempCH);
 }
 
 }  // namespace korv

@@ -4,7 +4,6 @@
 #include "app/veltrano.h"
 #include "forms/mainform.h"
 #include "forms/textfit.h"
-#include "model/payloads.h"
 #include "model/roles.h"
 #include "model/texts.h"
 
@@ -22,19 +21,11 @@ void Veltrano::CH_Name_Fun(int ch, int code)
     if (code != role::SingleSub && code != role::Off && !roleMenus[ch].entry[code]->isChecked())
         return;
     selection_.currentChannel = static_cast<uint8_t>(ch);
-    image_.setChName(ch, static_cast<uint8_t>(code));
-    const std::optional<CrossoverPreset> preset = crossoverPreset(code, ch);
-    if (preset)
-        applyCrossoverPreset(image_, ch, *preset);
+    // The roles go out, then the crossovers a role's preset set.
+    session_.setRole(ch, static_cast<uint8_t>(code));
     Channel_Display();
-    if (link_.Online)
-        send(payload::roles(image_));
     MarkUsedRoles();
     BT_CH_Switch(static_cast<uint8_t>(ch));
-    if (preset) {
-        sendFilter(Filter::HighPass, ch);
-        sendFilter(Filter::LowPass, ch);
-    }
 }
 
 void Veltrano::Update_Channel_Name()

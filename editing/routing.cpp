@@ -3,7 +3,6 @@
 #include "app/veltrano.h"
 #include "dialogs/sourceset.h"
 #include "forms/mainform.h"
-#include "model/payloads.h"
 
 namespace korv {
 
@@ -12,10 +11,7 @@ void Veltrano::on_BT_INPUT_clicked(uint8_t source)
 {
     const std::array<QPushButton *, 3> button = {ui->BT_INPUT_HI, ui->BT_INPUT_LOW, ui->BT_INPUT_OPT};
     styleInputButtons(button[source]);
-    if (image_.inputSource() == source)
-        return;
-    image_.setInputSource(source);
-    sendIfOnline(payload::inputSource(source));
+    session_.setInputSource(source);
 }
 
 // One matrix dialog at a time; it shows the matrix as it is when it opens.
@@ -23,7 +19,7 @@ void Veltrano::on_BT_MATRIX_clicked()
 {
     if (matrixDialog_)
         return;
-    matrixDialog_ = new SourceSet(image_, [this](const Payload &p) { sendIfOnline(p); });
+    matrixDialog_ = new SourceSet(image_, [this](const Payload &p) { session_.send(p); });
     matrixDialog_->setAttribute(Qt::WA_DeleteOnClose);
     // Cleared as soon as it closes, before its deferred deletion: the next press opens a new one.
     connect(matrixDialog_, &QDialog::finished, this, [this] { matrixDialog_ = nullptr; });

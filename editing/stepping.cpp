@@ -162,16 +162,16 @@ void Veltrano::stepDelay(int ch, bool up, StepSpeed speed, bool wheel)
     for (int i = 0; i < singleStepsPerStep(StepKind::Delay, speed); ++i) {
         const int v = image_.chDelay(ch);
         const int next = steppedValue(StepKind::Delay, v, up, StepSpeed::Single);
-        if (next == v || CheckDelaySync(ch, delta))
+        if (next == v || !session_.moveDelay(ch, static_cast<uint16_t>(next), delta))
             break;
-        image_.setChDelay(ch, static_cast<uint16_t>(next));
-        ApplyDelaySync(ch, delta);
         moved = true;
     }
+    if (moved)
+        showSyncedDelays(ch);
     if (wheel ? !moved : !couldMove)
         return;
     ui->channel[ch].delay->setText(GetDelayDisplayStr(image_.chDelay(ch)));
-    sendIfOnline(payload::delay(ch, image_.chDelay(ch)));
+    session_.sendDelay(ch);
 }
 
 // Taken and sent even at a limit, like every band and crossover step.
@@ -189,29 +189,25 @@ void Veltrano::stepBand(FieldKind kind, int band, bool up, StepSpeed speed, bool
     switch (kind) {
     case FieldKind::BandGain: {
         const auto gain = static_cast<uint16_t>(steppedValue(StepKind::Gain, image_.eqGain(c, band), up, speed));
-        image_.setEqGain(c, band, gain);
         // A changed value runs the slider's handler too, which sends the band once more.
         b.gainSlider->setValue(gain);
         b.gain->setText(gainText(gain));
-        LinkCopyEqBand(c, band);
+        refreshPartnerCurves(session_.setBandGain(c, band, gain));
         refreshEqCurve(c);
         if (wheel)
             placeBandMarkerHeight(band);
-        sendEqBand(c, band);
         break;
     }
     case FieldKind::BandFreq: {
         const auto hz = static_cast<uint16_t>(steppedValue(StepKind::Frequency, image_.eqFreq(c, band), up, speed));
-        image_.setEqFreq(c, band, hz);
         b.freq->setText(frequencyText(hz));
-        freqSteps(c, band);
+        freqSteps(c, band, session_.setBandFrequency(c, band, hz));
         break;
     }
     case FieldKind::BandQ: {
         const auto q = static_cast<uint8_t>(steppedValue(StepKind::Q, image_.eqQ(c, band), up, speed));
-        image_.setEqQ(c, band, q);
         b.q->setText(qText(q));
-        qSteps(c, band);
+        qSteps(c, session_.setBandQ(c, band, q));
         break;
     }
     default:

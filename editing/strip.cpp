@@ -19,7 +19,6 @@ constexpr std::array<int, kChannels> kFrameX = {4, 184, 364, 544, 724, 905};
 constexpr std::array<int, kChannels> kFrameWidth = {181, 181, 181, 181, 181, 192};
 constexpr int kFrameY = 469;
 constexpr int kFrameHeight = 213;
-constexpr uint32_t kMaxVolumeCode = 600;
 }  // namespace
 
 void Veltrano::buildStyleTables()
@@ -62,7 +61,7 @@ void Veltrano::BT_CH_Switch(uint8_t Index)
     for (int ch = 0; ch < kChannels; ++ch)
         style::restyle(ui->channel[ch].select, channelLook[ch][ch == Index]);
     selection_.currentChannel = Index;
-    style::restyle(ui->BT_LINK, linkLook[isLinked(Index)]);
+    style::restyle(ui->BT_LINK, linkLook[session_.links().isLinked(Index)]);
     CH_Switch(Index);
 }
 
@@ -122,23 +121,21 @@ void Veltrano::ShowSyncState(int c, bool on)
     style::restyle(ui->channel[c].sync, syncLook[c][on]);
 }
 
+// A refused step snaps the slider back, which runs this handler again: the unchanged
+// value is stored and sent once more.
 void Veltrano::on_Slider_CHVol_Bar_valueChanged(int ch, int value)
 {
     const uint16_t old = image_.chVol(ch);
     DelayFieldActive = false;
-    const int delta = value - old;
-    if (CheckVolumeSync(ch, delta)) {
-        // Snapping back runs this handler again, which re-sends the unchanged value.
+    const uint16_t code = static_cast<uint16_t>(value);
+    if (!session_.setChannelVolume(ch, code)) {
         ui->channel[ch].volumeSlider->setValue(old);
         return;
     }
-    const uint16_t code = static_cast<uint16_t>(value);
-    image_.setChVol(ch, code);
     ui->channel[ch].volume->setText(volumeText(code));
-    ApplyVolumeSync(ch, delta);
-    if (link_.Online)
-        send(payload::channelVolume(ch, code));
-    if (WindowReady && selection_.currentChannel != ch)
+    // The synced channels' frames went out before this one's; their sliders follow.
+    const bool syncedMoved = showSyncedVolumes(ch);
+    if (WindowReady && (selection_.currentChannel != ch || syncedMoved))
         BT_CH_Switch(static_cast<uint8_t>(ch));
 }
 
@@ -148,7 +145,7 @@ void Veltrano::on_Edit_CHVol_returnPressed(int ch)
     const uint16_t old = image_.chVol(ch);
     DelayFieldActive = false;
     const std::optional<VolumeEntry> entry = parseVolumeEntry(field->text(), old);
-    if (entry && !CheckVolumeSync(ch, entry->delta)) {
+    if (entry && !session_.CheckVolumeSync(ch, entry->delta)) {
         // An unchanged value leaves the slider, and so the typed text, as it is.
         ui->channel[ch].volumeSlider->setValue(entry->code);
         return;
@@ -156,41 +153,28 @@ void Veltrano::on_Edit_CHVol_returnPressed(int ch)
     field->setText(volumeText(old));
 }
 
-// The sum is unsigned on purpose: a synced channel that would drop below 0 wraps
-// to a huge value and is refused just like one that would pass 600.
-bool Veltrano::CheckVolumeSync(int c, int delta) const
+// The other members of c's sync group show the volume the session gave them. Returns
+// whether any of them moved.
+bool Veltrano::showSyncedVolumes(int c)
 {
-    if (!SyncOn[c])
-        return false;
+    bool moved = false;
+    if (!session_.SyncOn[c])
+        return moved;
     for (int i = 0; i < kChannels; ++i) {
-        if (i != c && SyncOn[i] && uint32_t(image_.chVol(i)) + uint32_t(delta) > kMaxVolumeCode)
-            return true;
-    }
-    return false;
-}
-
-// Each synced slider's own handler sends its channel's volume, so those frames
-// go out before the moved channel's.
-void Veltrano::ApplyVolumeSync(int c, int delta)
-{
-    if (!SyncOn[c])
-        return;
-    for (int i = 0; i < kChannels; ++i) {
-        if (i == c || !SyncOn[i])
+        const MainForm::ChannelWidgets &w = ui->channel[i];
+        if (i == c || !session_.SyncOn[i] || w.volumeSlider->value() == image_.chVol(i))
             continue;
-        const uint16_t code = static_cast<uint16_t>(qBound(0, image_.chVol(i) + delta, int(kMaxVolumeCode)));
-        image_.setChVol(i, code);
-        ui->channel[i].volumeSlider->setValue(code);
+        showVolumeSlider(w.volumeSlider, w.volume, image_.chVol(i));
+        moved = true;
     }
+    return moved;
 }
 
 void Veltrano::on_Slider_Total_Bar_valueChanged(int value)
 {
     const uint16_t code = static_cast<uint16_t>(value);
-    image_.setTotalVol(code);
+    session_.setMasterVolume(code);
     ui->Edit_Total->setText(volumeText(code));
-    if (link_.Online)
-        send(payload::masterVolume(code));
 }
 
 void Veltrano::on_Edit_Total_returnPressed()
@@ -206,29 +190,20 @@ void Veltrano::on_BT_MainMute_clicked()
 {
     const bool mute = !MasterMute;
     ui->BT_MainMute->setStyleSheet(mainMuteLook[mute]);
-    for (int ch = 0; ch < kChannels; ++ch) {
-        image_.setChMute(ch, mute);
-        if (link_.Online)
-            send(payload::channelMute(ch, mute));
+    session_.setAllMuted(mute);
+    for (int ch = 0; ch < kChannels; ++ch)
         ShowMuteState(ch, mute);
-    }
     MasterMute = mute;
 }
 
 void Veltrano::on_BT_Mute_clicked(int ch)
 {
     DelayFieldActive = false;
-    if (image_.chMute(ch) != 0) {
-        image_.setChMute(ch, 0);
+    if (session_.toggleMute(ch) == 0) {
         MasterMute = false;
         ui->BT_MainMute->setStyleSheet(mainMuteLook[0]);
-    } else {
-        image_.setChMute(ch, 1);
     }
-    ShowMuteState(ch, image_.chMute(ch));
-    ToggleMuteSync(ch);
-    if (link_.Online)
-        send(payload::channelMute(ch, image_.chMute(ch)));
+    showSyncGroup(ch, [this](int i) { ShowMuteState(i, image_.chMute(i)); });
     BT_CH_Switch(static_cast<uint8_t>(ch));
     Channel_Display();
 }
@@ -236,50 +211,27 @@ void Veltrano::on_BT_Mute_clicked(int ch)
 void Veltrano::on_BT_Phase_clicked(int ch)
 {
     DelayFieldActive = false;
-    image_.setChPhase(ch, image_.chPhase(ch) != 0 ? 0 : 1);
-    ShowPhaseState(ch, image_.chPhase(ch));
-    TogglePhaseSync(ch);
-    if (link_.Online)
-        send(payload::phase(ch, image_.chPhase(ch)));
+    session_.togglePhase(ch);
+    showSyncGroup(ch, [this](int i) { ShowPhaseState(i, image_.chPhase(i)); });
     BT_CH_Switch(static_cast<uint8_t>(ch));
     Channel_Display();
 }
 
-// Synced channels toggle their own state rather than copy the clicked one's,
-// so channels that started out different stay different.
-void Veltrano::ToggleMuteSync(int c)
+// Runs show for c and, when c is synced, for every other member of its group.
+void Veltrano::showSyncGroup(int c, const std::function<void(int)> &show)
 {
-    if (!SyncOn[c])
-        return;
     for (int i = 0; i < kChannels; ++i) {
-        if (i == c || !SyncOn[i])
-            continue;
-        image_.setChMute(i, image_.chMute(i) == 1 ? 0 : 1);
-        ShowMuteState(i, image_.chMute(i));
-        if (link_.Online)
-            send(payload::channelMute(i, image_.chMute(i)));
-    }
-}
-
-void Veltrano::TogglePhaseSync(int c)
-{
-    if (!SyncOn[c])
-        return;
-    for (int i = 0; i < kChannels; ++i) {
-        if (i == c || !SyncOn[i])
-            continue;
-        image_.setChPhase(i, image_.chPhase(i) == 1 ? 0 : 1);
-        ShowPhaseState(i, image_.chPhase(i));
-        if (link_.Online)
-            send(payload::phase(i, image_.chPhase(i)));
+        if (i == c || (session_.SyncOn[c] && session_.SyncOn[i]))
+            show(i);
     }
 }
 
 // The sync group is run-time only: nothing is sent.
 void Veltrano::on_BT_Sync_clicked(int ch)
 {
-    SyncOn[ch] = !SyncOn[ch];
-    ShowSyncState(ch, SyncOn[ch]);
+    bool &on = session_.SyncOn[ch];
+    on = !on;
+    ShowSyncState(ch, on);
 }
 
 }  // namespace korv

@@ -1,10 +1,11 @@
 #include "model/imagecorrection.h"
 
+#include "model/values.h"
+
 namespace korv {
 
 namespace {
 constexpr uint16_t kMaxGainCode = 240;
-constexpr uint16_t kFlatGainCode = 120;
 constexpr uint8_t kMinQ = 4;
 constexpr uint8_t kMaxQ = 100;
 constexpr uint8_t kDefaultQ = 30;
@@ -15,8 +16,6 @@ constexpr uint16_t kResetHighPassHz = 24;
 constexpr uint8_t kMaxFilterType = 2;
 constexpr uint8_t kMaxSlope = 7;
 constexpr uint8_t kDefaultSlope = 3;
-constexpr uint16_t kMaxVolume = 600;
-constexpr uint16_t kMaxDelay = 500;
 constexpr uint8_t kMaxInputSource = 2;
 
 bool outsideHz(uint16_t hz)
@@ -50,9 +49,9 @@ void correctChannel(ParameterImage &img, int ch, bool resetPending)
     if (img.lpfSlope(ch) > kMaxSlope)
         img.setLpfSlope(ch, kDefaultSlope);
 
-    if (img.chVol(ch) > kMaxVolume)
-        img.setChVol(ch, kMaxVolume);
-    if (img.chDelay(ch) > kMaxDelay)
+    if (img.chVol(ch) > kMaxVolumeCode)
+        img.setChVol(ch, kMaxVolumeCode);
+    if (img.chDelay(ch) > kMaxDelaySteps)
         img.setChDelay(ch, 0);
     if (img.chPhase(ch) > 1)
         img.setChPhase(ch, 0);
@@ -65,8 +64,8 @@ void correctReadBackImage(ParameterImage &image, bool resetPending)
 {
     if (image.inputSource() > kMaxInputSource)
         image.setInputSource(0);
-    if (image.totalVol() > kMaxVolume)
-        image.setTotalVol(kMaxVolume);
+    if (image.totalVol() > kMaxVolumeCode)
+        image.setTotalVol(kMaxVolumeCode);
     for (int ch = 0; ch < kChannels; ++ch)
         correctChannel(image, ch, resetPending);
 }

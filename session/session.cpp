@@ -8,6 +8,7 @@
 #include "device/devicewatch.h"
 #include "model/imagecorrection.h"
 #include "model/payloads.h"
+#include "model/values.h"
 
 namespace korv {
 
@@ -15,6 +16,8 @@ Session::Session(Transport &transport, MessageSeam &messages)
     : messages_(messages), link_(transport, image_, scenes_, messages)
 {
     link_.setView(this);
+    for (auto &memory : BandGainMemory)
+        memory.fill(kFlatGainCode);
 }
 
 Session::~Session()
@@ -32,6 +35,9 @@ void Session::setDeviceWatch(DeviceWatch *watch)
 void Session::endReadBack()
 {
     correctReadBackImage(image_, ResetPending);
+    for (int ch = 0; ch < kChannels; ++ch)
+        for (int band = 0; band < kBands; ++band)
+            BandGainMemory[ch][band] = image_.eqGain(ch, band);
 }
 
 bool Session::send(const Payload &payload)

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <array>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "device/link.h"
 #include "device/transfer.h"
+#include "model/channellinks.h"
+#include "model/filterfields.h"
 #include "model/parameterimage.h"
+#include "model/payloads.h"
 #include "model/scenetable.h"
 #include "session/linktimer.h"
 
@@ -13,12 +19,13 @@ namespace korv {
 class DeviceWatch;
 class MessageSeam;
 class Transport;
-struct Payload;
 
 // One conversation with the processor, without widgets: the image and the scene names
-// it holds, the link and its tick driver, the end of a read-back, and the bulk transfers.
-// The window and the command-line tool are front ends on it; a front end that shows
-// something passes its view, and the session forwards every call of the link to it.
+// it holds, the channel groups that follow an edit (the sync group and the left/right
+// links), the edits themselves, the link and its tick driver, the end of a read-back, and
+// the bulk transfers. The window and the command-line tool are front ends on it; a front
+// end that shows something passes its view, and the session forwards every call of the
+// link to it.
 class Session : private LinkView {
 public:
     Session(Transport &transport, MessageSeam &messages);
@@ -44,13 +51,97 @@ public:
     // Online, and the image and the scene names that follow it are read.
     bool readBackComplete() const { return link_.readBackComplete(); }
     // The end of a read-back: every value the window and the curve maths cannot take
-    // is replaced by a safe one (after a factory reset, with the reset's own values).
+    // is replaced by a safe one (after a factory reset, with the reset's own values), and
+    // every band's memory takes the gain it has.
     void endReadBack();
     // A factory reset was sent: the next read-backs take its values.
     bool ResetPending = false;
 
     // Sends one command through the link's guards, while online.
     bool send(const Payload &payload);
+
+    // The left/right links of mirror partners. Like the sync group and the band memory,
+    // run-time only: never sent, never saved, kept through read-backs and scene loads.
+    ChannelLinks &links() { return links_; }
+    const ChannelLinks &links() const { return links_; }
+    // The sync group: a member's volume, delay, mute and phase changes move every member.
+    std::array<bool, kChannels> SyncOn{};
+    // The gain each band had before a double click on its indicator switched it to 0 dB.
+    std::array<std::array<uint16_t, kBands>, kChannels> BandGainMemory{};
+
+    // Edits. Each changes the image, repeats the change on the channels that follow the
+    // edited one and, while online, sends what changed: the followers' commands first,
+    // then the edited channel's own (a dragged crossover leads with its own, see below).
+    using Channels = std::vector<int>;
+
+    // The sync group. A step is refused when a member would leave its range; the sum is
+    // unsigned on purpose, so a member that would drop below 0 wraps to a huge value and
+    // is refused just like one that would pass the top.
+    bool CheckVolumeSync(int c, int delta) const;
+    // The other members take the same step, each stored and sent in channel order.
+    void ApplyVolumeSync(int c, int delta);
+    bool CheckDelaySync(int c, int delta) const;
+    void ApplyDelaySync(int c, int delta);
+    // Members toggle their own state rather than copy c's, so channels that started out
+    // different stay different.
+    void ToggleMuteSync(int c);
+    void TogglePhaseSync(int c);
+
+    // Channel c's volume; the group moves by the same difference. False, changing nothing,
+    // when the group refuses it.
+    bool setChannelVolume(int c, uint16_t code);
+    // Channel c's delay; the group moves by delta (a typed entry's difference before it
+    // is rounded to whole steps). False, changing nothing, when the group refuses it.
+    bool setChannelDelay(int c, uint16_t steps, int delta);
+    // The same without c's own command, which sendDelay sends (a wheel turn of several
+    // steps sends it once).
+    bool moveDelay(int c, uint16_t steps, int delta);
+    void sendDelay(int c);
+    // Return c's new state.
+    uint8_t toggleMute(int c);
+    uint8_t togglePhase(int c);
+    void setAllMuted(bool muted);
+    void setMasterVolume(uint16_t code);
+    void setEqBypass(int c, bool bypassed);
+    // False when the processor already takes that input.
+    bool setInputSource(uint8_t source);
+    void setNoiseGate(uint8_t level);
+    // The role, and the crossover preset that comes with it; returns whether a preset did.
+    bool setRole(int c, uint8_t code);
+
+    // Equaliser bands. Each returns the linked partners that received the band.
+    Channels setBandGain(int c, int band, uint16_t code);
+    Channels setBandFrequency(int c, int band, uint16_t hz);
+    Channels setBandQ(int c, int band, uint8_t q);
+    // A marker moved: gain and frequency together.
+    Channels setBandPoint(int c, int band, uint16_t code, uint16_t hz);
+    // The gain a double click on the band's indicator switches to: 0 dB, or back to the
+    // gain it remembers; nothing when both are 0 dB. The memory takes the gain it leaves.
+    std::optional<uint16_t> toggleBandTarget(int c, int band);
+    // The band of c goes to the partners that copy c's equaliser, and to the processor.
+    Channels LinkCopyEqBand(int c, int band);
+    void sendBand(int c, int band);
+
+    // Crossovers. Each returns the linked partners that received the filter.
+    Channels setFilterType(Filter f, int c, uint8_t type);
+    // A slope code 0..7 switches the filter on; off keeps the slope it had.
+    Channels setFilterSlope(Filter f, int c, std::optional<uint8_t> slope);
+    // A typed frequency goes after the partners' copies like every other edit; a dragged
+    // or stepped one leads, so the processor follows the hand without waiting for them.
+    enum class Order { FollowersFirst, OwnFirst };
+    Channels setFilterFrequency(Filter f, int c, uint16_t hz, Order order = Order::FollowersFirst);
+    Channels LinkCopyHighPass(int c) { return linkCopyFilter(Filter::HighPass, c); }
+    Channels LinkCopyLowPass(int c) { return linkCopyFilter(Filter::LowPass, c); }
+    void sendFilter(Filter f, int c);
+    // A channel that received a link's copy goes to the processor whole: every band, then
+    // both filters. The band and filter frames carry no bypass: a copy that changed it
+    // sends it too.
+    void sendLinkCopy(int c);
+    void sendBypass(int c);
+
+    // The image becomes `target`; online, the processor gets only the difference, in the
+    // speaker-safe order. Returns the commands of the difference.
+    std::vector<Payload> moveTo(const ParameterImage &target);
 
     // Runs a bulk transfer on the link. Waits inside it use transferWait; the token,
     // when requested, stops it before its next frame (Status::Cancelled). hideProgress takes
@@ -77,8 +168,13 @@ private:
     void showInputSource() override;
     void sceneNamesRead() override;
 
+    Channels bandEdited(int c, int band);
+    Channels linkCopyFilter(Filter f, int c);
+    Channels filterEdited(Filter f, int c);
+
     ParameterImage image_;
     SceneTable scenes_;
+    ChannelLinks links_;
     MessageSeam &messages_;
     DeviceLink link_;
     LinkTimer linkTimer_{link_};

@@ -26,6 +26,29 @@ bool tickUntilRead(Session &s, int n = 200)
     return s.readBackComplete();
 }
 
+QByteArrayList payloads(std::initializer_list<Payload> list)
+{
+    QByteArrayList out;
+    for (const Payload &p : list)
+        out << p.toByteArray();
+    return out;
+}
+
+// A session online with the simulated processor, its frames cleared.
+struct Online {
+    SimulatedProcessor device;
+    RecordingSeam seam;
+    Session s{device, seam};
+    explicit Online(const std::function<void(ParameterImage &)> &prepare = {})
+    {
+        if (prepare)
+            prepare(device.image());
+        if (!tickUntilRead(s))
+            qFatal("the simulated processor was not read");
+        device.clearReceived();
+    }
+};
+
 }  // namespace
 
 // The session without a window: its read-back, its transfers and the lock that keeps a
@@ -35,6 +58,9 @@ class TstSession : public QObject {
 
 private slots:
     void readBackEndsCorrectedWithoutAView();
+    void syncGroupFollowsAndGoesFirst();
+    void linkedPartnersFollowUnderTheEditedChannelsMode();
+    void bandToggleRemembersTheGainItLeaves();
     void waitUntilDrivesTheLinkByItsTimer();
     void cancelStopsATransferBetweenFrames_data();
     void cancelStopsATransferBetweenFrames();
@@ -64,6 +90,94 @@ void TstSession::readBackEndsCorrectedWithoutAView()
     for (int i = 0; i < 100; ++i)
         s.link().LinkTick();
     QVERIFY(!s.readBackComplete());
+}
+
+// The sync group's members move with the edited channel and are sent before it; a step that
+// would take a member out of range changes and sends nothing.
+void TstSession::syncGroupFollowsAndGoesFirst()
+{
+    Online o([](ParameterImage &img) {
+        img.setChVol(0, 400);
+        img.setChVol(1, 400);
+        img.setChVol(2, 300);
+        img.setChMute(2, 1);
+        img.setChDelay(0, 10);
+        img.setChDelay(2, 495);
+    });
+    Session &s = o.s;
+    s.SyncOn[0] = s.SyncOn[2] = true;
+
+    QVERIFY(s.setChannelVolume(0, 450));
+    QVERIFY(!s.setChannelVolume(2, 600));  // CH1 would pass 600
+    QVERIFY(!s.setChannelVolume(0, 40));  // CH3 would drop below 0
+    QVERIFY(!s.setChannelDelay(0, 20, 10));
+    QVERIFY(s.setChannelDelay(0, 5, -5));
+    QCOMPARE(s.toggleMute(0), uint8_t(1));  // CH3 was muted: it toggles its own state
+    QCOMPARE(s.togglePhase(1), uint8_t(1));  // not synced: alone
+
+    QCOMPARE(o.device.receivedPayloads(),
+             payloads({payload::channelVolume(2, 350), payload::channelVolume(0, 450), payload::delay(2, 490),
+                       payload::delay(0, 5), payload::channelMute(2, 0), payload::channelMute(0, 1),
+                       payload::phase(1, 1)}));
+    QCOMPARE(s.image().chVol(1), uint16_t(400));
+    QVERIFY(o.device.image() == s.image());
+}
+
+// A linked partner receives a band or a filter only when the edited channel's own mode
+// copies it, and is sent first; a dragged crossover sends its own channel first.
+void TstSession::linkedPartnersFollowUnderTheEditedChannelsMode()
+{
+    Online o([](ParameterImage &img) {
+        for (int ch : {0, 1}) {
+            img.setHpfType(ch, 0);
+            img.setLpfOff(ch, 0);
+            img.setEqQ(ch, 6, 30);
+        }
+    });
+    Session &s = o.s;
+    const ParameterImage &img = s.image();
+    auto sent = [&o] {
+        const QByteArrayList frames = o.device.receivedPayloads();
+        o.device.clearReceived();
+        return frames;
+    };
+    ChannelLinks &links = s.links();
+    links.LinkMatrix[0][1] = links.LinkMatrix[1][0] = true;
+    links.LinkMode[0] = linkmode::EqOnly;
+    links.LinkMode[1] = linkmode::FiltersOnly;
+
+    QCOMPARE(s.setBandGain(0, 5, 150), Session::Channels{1});
+    QCOMPARE(img.eqGain(1, 5), uint16_t(150));
+    QCOMPARE(sent(), payloads({payload::eqBand(img, 1, 5), payload::eqBand(img, 0, 5)}));
+
+    QCOMPARE(s.setFilterType(Filter::HighPass, 0, 1), Session::Channels{});
+    QCOMPARE(img.hpfType(1), uint8_t(0));
+    QCOMPARE(sent(), payloads({payload::highPass(img, 0)}));
+
+    QCOMPARE(s.setBandQ(1, 6, 50), Session::Channels{});
+    QCOMPARE(img.eqQ(0, 6), uint8_t(30));
+    QCOMPARE(sent(), payloads({payload::eqBand(img, 1, 6)}));
+
+    QCOMPARE(s.setFilterFrequency(Filter::LowPass, 1, 5000, Session::Order::OwnFirst), Session::Channels{0});
+    QCOMPARE(img.lpfFreq(0), uint16_t(5000));
+    QCOMPARE(sent(), payloads({payload::lowPass(img, 1), payload::lowPass(img, 0)}));
+
+    QCOMPARE(s.setFilterSlope(Filter::LowPass, 1, std::nullopt), Session::Channels{0});
+    QCOMPARE(img.lpfOff(0), uint8_t(1));
+    QCOMPARE(sent(), payloads({payload::lowPass(img, 0), payload::lowPass(img, 1)}));
+    QVERIFY(o.device.image() == s.image());
+}
+
+void TstSession::bandToggleRemembersTheGainItLeaves()
+{
+    Online o([](ParameterImage &img) { img.setEqGain(3, 7, 90); });
+    Session &s = o.s;
+    QCOMPARE(s.toggleBandTarget(3, 6), std::optional<uint16_t>());  // 0 dB with 0 dB remembered
+    QCOMPARE(s.toggleBandTarget(3, 7), std::optional<uint16_t>(120));
+    QCOMPARE(int(s.BandGainMemory[3][7]), 90);
+    s.setBandGain(3, 7, 120);
+    QCOMPARE(s.toggleBandTarget(3, 7), std::optional<uint16_t>(90));
+    QVERIFY(o.device.receivedPayloads().size() == 1);
 }
 
 void TstSession::waitUntilDrivesTheLinkByItsTimer()

@@ -238,8 +238,8 @@ void TstCrossover::linkedFilterEditsReachThePartnerFirst()
     WindowFixture f;
     QVERIFY(f.goOnline());
     Veltrano &w = *f.window;
-    w.LinkMatrix[0][4] = w.LinkMatrix[4][0] = true;
-    w.LinkMode[0] = static_cast<uint8_t>(linkMode);
+    w.links().LinkMatrix[0][4] = w.links().LinkMatrix[4][0] = true;
+    w.links().LinkMode[0] = static_cast<uint8_t>(linkMode);
     const FilterView v = viewOf(f, highPass);
 
     choose(v, QStringLiteral("type2"));

@@ -213,10 +213,10 @@ void TstEqualiser::linkedEditsReachThePartnerFirst()
     WindowFixture f;
     QVERIFY(f.goOnline());
     Veltrano &w = *f.window;
-    w.LinkMatrix[0][1] = w.LinkMatrix[1][0] = true;
-    w.LinkMode[0] = static_cast<uint8_t>(linkMode);
+    w.links().LinkMatrix[0][1] = w.links().LinkMatrix[1][0] = true;
+    w.links().LinkMode[0] = static_cast<uint8_t>(linkMode);
     const MainForm::BandWidgets &b = f.ui().band[kBand];
-    w.BandGainMemory[0][kBand] = 150;
+    w.session().BandGainMemory[0][kBand] = 150;
     const std::vector<QPoint> partnerCurve = curveOf(f, 1);
 
     if (action == "slider")
@@ -316,7 +316,7 @@ void TstEqualiser::indicatorToggle()
         const int band = 9;  // 160 Hz
         const MainForm::BandWidgets &b = f.ui().band[band];
         b.gainSlider->setValue(gain);
-        w.BandGainMemory[0][band] = static_cast<uint16_t>(memory);
+        w.session().BandGainMemory[0][band] = static_cast<uint16_t>(memory);
         w.selection().currentBand = 0;
         f.clearSent();
 
@@ -338,7 +338,7 @@ void TstEqualiser::indicatorToggle()
         }
 
         QCOMPARE(int(f.image().eqGain(0, band)), gainAfter);
-        QCOMPARE(int(w.BandGainMemory[0][band]), memoryAfter);
+        QCOMPARE(int(w.session().BandGainMemory[0][band]), memoryAfter);
         QCOMPARE(b.gainSlider->value(), gainAfter);
         QCOMPARE(b.gain->text(), QString::number((gainAfter - 120) / 10.0, 'f', 1));
         QCOMPARE(b.led->styleSheet(), gainAfter == 120 ? kLedWhite : kLedOrange);

@@ -184,8 +184,8 @@ void TstFilterImport::linkedChannelFollows()
     WindowFixture f;
     QVERIFY(f.goOnline());
     Veltrano &w = *f.window;
-    w.LinkMatrix[0][1] = w.LinkMatrix[1][0] = true;
-    w.LinkMode[0] = w.LinkMode[1] = linkmode::EqOnly;
+    w.links().LinkMatrix[0][1] = w.links().LinkMatrix[1][0] = true;
+    w.links().LinkMode[0] = w.links().LinkMode[1] = linkmode::EqOnly;
     QTemporaryDir dir;
     f.files.paths.push_back(writeFile(dir, QStringLiteral("rew.txt"), kRewFile));
     const ParameterImage before = f.image();

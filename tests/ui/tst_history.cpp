@@ -613,7 +613,7 @@ void TstHistory::linkCopiesAreStepsWithThePartner()
     w.undoEntry->trigger();
     QVERIFY(f.image() == edited);
     QVERIFY(f.imagesAgree());
-    QVERIFY(w.isLinked(0) && w.isLinked(1));
+    QVERIFY(w.links().isLinked(0) && w.links().isLinked(1));
 
     w.redoEntry->trigger();
     QVERIFY(f.image() == copied);

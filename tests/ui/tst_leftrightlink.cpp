@@ -127,7 +127,7 @@ void TstLeftRightLink::syncCopiesAndSendsTheReceiver()
     mirrorPair(f.device.image());
     QVERIFY(f.goOnline());
     Veltrano &w = *f.window;
-    w.LinkMode[1] = uint8_t(partnerMode);
+    w.links().LinkMode[1] = uint8_t(partnerMode);
     const ParameterImage before = f.image();
     const int source = 1 - receiver;
 
@@ -137,9 +137,9 @@ void TstLeftRightLink::syncCopiesAndSendsTheReceiver()
     QVERIFY(sameEq(img, receiver, before, eq ? source : receiver));
     QVERIFY(sameFilters(img, receiver, before, filters ? source : receiver));
     QVERIFY(sameEq(img, source, before, source) && sameFilters(img, source, before, source));
-    QCOMPARE((QList<int>{w.LinkMode[0], w.LinkMode[1]}), modes);
-    QVERIFY(w.LinkMatrix[0][1] && w.LinkMatrix[1][0]);
-    QVERIFY(w.LinkActive);
+    QCOMPARE((QList<int>{w.links().LinkMode[0], w.links().LinkMode[1]}), modes);
+    QVERIFY(w.links().LinkMatrix[0][1] && w.links().LinkMatrix[1][0]);
+    QVERIFY(w.links().LinkActive);
     QCOMPARE(int(w.selection().currentChannel), receiver);
     QCOMPARE(int(w.selection().currentBand), 0);
     QCOMPARE(f.ui().BT_LINK->styleSheet(), kLinkLight);
@@ -161,7 +161,7 @@ void TstLeftRightLink::offlineSyncLinksWithoutSending()
     const ParameterImage before = f.image();
     sync(f, 0, 1, 5);
     QVERIFY(sameEq(f.image(), 1, before, 0) && sameFilters(f.image(), 1, before, 0));
-    QVERIFY(f.window->LinkMatrix[0][1]);
+    QVERIFY(f.window->links().LinkMatrix[0][1]);
     QCOMPARE(int(f.window->selection().currentChannel), 1);
     QVERIFY(f.sent().isEmpty());
 }
@@ -228,8 +228,8 @@ void TstLeftRightLink::dissolveFromEitherChannel()
 
     QTest::mouseClick(f.ui().BT_LINK, Qt::LeftButton);
     QCOMPARE(w.linkDialog(), nullptr);
-    QVERIFY(!w.LinkMatrix[0][1] && !w.LinkMatrix[1][0]);
-    QVERIFY(!w.LinkActive);
+    QVERIFY(!w.links().LinkMatrix[0][1] && !w.links().LinkMatrix[1][0]);
+    QVERIFY(!w.links().LinkActive);
     QCOMPARE(f.ui().BT_LINK->styleSheet(), kLinkDark);
     QVERIFY(f.image() == before);
     QVERIFY(f.sent().isEmpty());
@@ -252,12 +252,12 @@ void TstLeftRightLink::dissolveClearsEveryPartner()
     QVERIFY(f.goOnline());
     sync(f, 0, 1, 5);
     Veltrano &w = *f.window;
-    QVERIFY(w.LinkMatrix[0][1] && w.LinkMatrix[0][2]);
+    QVERIFY(w.links().LinkMatrix[0][1] && w.links().LinkMatrix[0][2]);
     w.BT_CH_Switch(0);
     QTest::mouseClick(f.ui().BT_LINK, Qt::LeftButton);
     QCOMPARE(f.ui().BT_LINK->styleSheet(), kLinkDark);
     for (int ch = 0; ch < kChannels; ++ch)
-        QVERIFY2(!w.isLinked(ch), qPrintable(QStringLiteral("CH%1").arg(ch + 1)));
+        QVERIFY2(!w.links().isLinked(ch), qPrintable(QStringLiteral("CH%1").arg(ch + 1)));
 
     f.clearSent();
     f.ui().band[2].gainSlider->setValue(30);  // reaches CH1 only
@@ -295,7 +295,7 @@ void TstLeftRightLink::channelsWithoutPartnerLinkNothing()
 
     Veltrano &w = *f.window;
     for (int ch = 0; ch < kChannels; ++ch)
-        QVERIFY(!w.isLinked(ch));
+        QVERIFY(!w.links().isLinked(ch));
     QCOMPARE(int(w.selection().currentChannel), current);
     QCOMPARE(f.ui().BT_LINK->styleSheet(), kLinkDark);
     QVERIFY(f.image() == before);
@@ -366,7 +366,7 @@ void TstLeftRightLink::dialogForm()
 
     QTest::mouseClick(ui.BT_CLOSE, Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
-    QVERIFY(!f.window->isLinked(0));
+    QVERIFY(!f.window->links().isLinked(0));
 }
 
 void TstLeftRightLink::radioButtonsTakeEffectAtOnce()
@@ -382,13 +382,13 @@ void TstLeftRightLink::radioButtonsTakeEffectAtOnce()
     } steps[] = {{2, 1, 0}, {4, 1, 1}, {3, 1, 2}, {1, 0, 2}, {5, 0, 0}};
     for (const auto &step : steps) {
         QTest::mouseClick(choice(dialog, step.button), Qt::LeftButton);
-        QCOMPARE(int(w.LinkBase), step.base);
-        QCOMPARE(int(w.LinkMode[3]), step.mode);
+        QCOMPARE(int(w.links().LinkBase), step.base);
+        QCOMPARE(int(w.links().LinkMode[3]), step.mode);
     }
     for (int ch : {0, 1, 2, 4, 5})
-        QCOMPARE(int(w.LinkMode[ch]), 0);
+        QCOMPARE(int(w.links().LinkMode[ch]), 0);
     QTest::mouseClick(dialog->form().BT_CLOSE, Qt::LeftButton);
-    QVERIFY(!w.LinkActive);
+    QVERIFY(!w.links().LinkActive);
     QVERIFY(f.sent().isEmpty());
 }
 

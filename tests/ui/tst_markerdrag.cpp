@@ -127,7 +127,7 @@ void TstMarkerDrag::eachMoveReadsThePreviousPosition()
     WindowFixture f;
     QVERIFY(f.goOnline());
     Veltrano &w = *f.window;
-    w.LinkMatrix[0][3] = w.LinkMatrix[3][0] = true;
+    w.links().LinkMatrix[0][3] = w.links().LinkMatrix[3][0] = true;
     const int band = 17;  // 1000 Hz, flat
     DragPushButton *marker = w.bandMarker[band];
     const QPoint start = marker->pos();
@@ -223,7 +223,7 @@ void TstMarkerDrag::crossoverDrag()
         Veltrano &w = *f.window;
         w.BT_CH_Switch(1);
         if (linked)
-            w.LinkMatrix[1][5] = w.LinkMatrix[5][1] = true;
+            w.links().LinkMatrix[1][5] = w.links().LinkMatrix[5][1] = true;
         (highPass ? w.highPassMenus : w.lowPassMenus).slopeEntry[1]->trigger();
         f.clearSent();
         DragPushButton *marker = highPass ? w.highPassMarker : w.lowPassMarker;

@@ -192,7 +192,7 @@ void TstReadBack::everythingAtOnceSendsNothingAndSelectsChannel1()
 
     // Synced strips and another current channel give the refreshed handlers every chance to send.
     Veltrano &w = *f.window;
-    w.SyncOn = {true, true, true, false, true, false};
+    w.session().SyncOn = {true, true, true, false, true, false};
     w.BT_CH_Switch(3);
     w.DelayFieldActive = true;
 
@@ -207,7 +207,7 @@ void TstReadBack::everythingAtOnceSendsNothingAndSelectsChannel1()
     for (int ch = 0; ch < kChannels; ++ch) {
         for (int band = 0; band < kBands; ++band) {
             QCOMPARE(int(img.eqGain(ch, band)), band % 2 ? 120 : 60 + band);
-            QCOMPARE(int(w.BandGainMemory[ch][band]), int(img.eqGain(ch, band)));
+            QCOMPARE(int(w.session().BandGainMemory[ch][band]), int(img.eqGain(ch, band)));
             QCOMPARE(int(img.eqQ(ch, band)), 30);
             QCOMPARE(img.eqFreq(ch, band), kDefaultBandFrequency[band]);
         }
@@ -242,7 +242,7 @@ void TstReadBack::everythingAtOnceSendsNothingAndSelectsChannel1()
     QCOMPARE(f.ui().band[1].freq->text(), QStringLiteral("25"));
     QVERIFY(!w.MasterMute);
     QVERIFY(w.DelayFieldActive);
-    QCOMPARE(w.SyncOn, (std::array<bool, kChannels>{true, true, true, false, true, false}));
+    QCOMPARE(w.session().SyncOn, (std::array<bool, kChannels>{true, true, true, false, true, false}));
 
     // Once applied, edits reach the device again.
     QTest::mouseClick(f.ui().channel[3].phase, Qt::LeftButton);
@@ -253,7 +253,7 @@ void TstReadBack::refreshOutsideTheLinkSendsNothingEither()
 {
     WindowFixture f;
     QVERIFY(f.goOnline());
-    f.window->SyncOn = {true, true, false, false, false, false};
+    f.window->session().SyncOn = {true, true, false, false, false, false};
     f.image().setChVol(1, 200);
     f.image().setTotalVol(100);
     f.window->Update_All_State();

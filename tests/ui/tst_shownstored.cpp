@@ -254,8 +254,8 @@ void TstShownStored::linkedPartnerCurveFollows()
     QVERIFY(f.goOnline());
     Veltrano &w = *f.window;
     const int a = 0, partner = 1;
-    w.LinkMatrix[a][partner] = w.LinkMatrix[partner][a] = true;
-    w.LinkMode[a] = w.LinkMode[partner] = uint8_t(mode);
+    w.links().LinkMatrix[a][partner] = w.links().LinkMatrix[partner][a] = true;
+    w.links().LinkMode[a] = w.links().LinkMode[partner] = uint8_t(mode);
     f.ui().curveCheck[partner]->setChecked(true);
     f.ui().curveCheck[2]->setChecked(true);
     const std::vector<QPoint> before = drawnCurve(w, partner);

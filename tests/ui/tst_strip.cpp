@@ -354,10 +354,10 @@ void TstStrip::syncButtonSendsNothing()
     QPushButton *sync = f.ui().channel[2].sync;
 
     QTest::mouseClick(sync, Qt::LeftButton);
-    QVERIFY(f.window->SyncOn[2]);
+    QVERIFY(f.window->session().SyncOn[2]);
     QVERIFY(lit(sync));
     QTest::mouseClick(sync, Qt::LeftButton);
-    QVERIFY(!f.window->SyncOn[2]);
+    QVERIFY(!f.window->session().SyncOn[2]);
     QVERIFY(!lit(sync));
 
     QVERIFY(f.sent().isEmpty());

@@ -232,7 +232,7 @@ struct Seen {
 
     explicit Seen(Veltrano &w)
         : image(w.image()), screens(screensOf(w)), steps(w.history().steps()),
-          comparing(w.history().comparing()), linked(w.isLinked(0)), scenes(w.scenes())
+          comparing(w.history().comparing()), linked(w.links().isLinked(0)), scenes(w.scenes())
     {
     }
     bool operator==(const Seen &o) const

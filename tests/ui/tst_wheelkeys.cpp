@@ -493,8 +493,8 @@ void TstWheelKeys::stepsReachLinkedPartners()
     f.device.image().setLpfFreq(0, 5000);
     QVERIFY(f.goOnline());
     Veltrano &w = *f.window;
-    w.LinkMatrix[0][1] = w.LinkMatrix[1][0] = true;
-    w.LinkMode[0] = uint8_t(mode);
+    w.links().LinkMatrix[0][1] = w.links().LinkMatrix[1][0] = true;
+    w.links().LinkMode[0] = uint8_t(mode);
     QLineEdit *field = w.findChild<QLineEdit *>(name);
     const bool filter = name.contains(QLatin1String("PF"));
     const bool highPass = name.contains(QLatin1String("HPF"));
