@@ -18,13 +18,7 @@ uint8_t toggled(uint8_t flag)
 
 bool Session::CheckVolumeSync(int c, int delta) const
 {
-    if (!SyncOn[c])
-        return false;
-    for (int i = 0; i < kChannels; ++i) {
-        if (i != c && SyncOn[i] && uint32_t(image_.chVol(i)) + uint32_t(delta) > kMaxVolumeCode)
-            return true;
-    }
-    return false;
+    return syncRefuses(c, delta, &ParameterImage::chVol, kMaxVolumeCode);
 }
 
 // A member whose volume stays as it was sends nothing, as its slider would not move.
@@ -45,10 +39,15 @@ void Session::ApplyVolumeSync(int c, int delta)
 
 bool Session::CheckDelaySync(int c, int delta) const
 {
+    return syncRefuses(c, delta, &ParameterImage::chDelay, kMaxDelaySteps);
+}
+
+bool Session::syncRefuses(int c, int delta, uint16_t (ParameterImage::*value)(int) const, uint16_t max) const
+{
     if (!SyncOn[c])
         return false;
     for (int i = 0; i < kChannels; ++i) {
-        if (i != c && SyncOn[i] && uint32_t(image_.chDelay(i)) + uint32_t(delta) > kMaxDelaySteps)
+        if (i != c && SyncOn[i] && uint32_t((image_.*value)(i)) + uint32_t(delta) > max)
             return true;
     }
     return false;
@@ -240,14 +239,21 @@ Session::Channels Session::bandEdited(int c, int band)
 // The edited channel's own mode decides what its partners copy.
 Session::Channels Session::LinkCopyEqBand(int c, int band)
 {
+    return copyToPartners(c, copiesEq, [this, c, band](int i) {
+        copyBand(image_, band, c, i);
+        sendBand(i, band);
+    });
+}
+
+Session::Channels Session::copyToPartners(int c, bool (*copies)(uint8_t), const std::function<void(int)> &copyAndSend)
+{
     Channels partners;
-    if (!copiesEq(links_.LinkMode[c]))
+    if (!copies(links_.LinkMode[c]))
         return partners;
     for (int i = 0; i < kChannels; ++i) {
         if (!links_.LinkMatrix[c][i])
             continue;
-        copyBand(image_, band, c, i);
-        sendBand(i, band);
+        copyAndSend(i);
         partners.push_back(i);
     }
     return partners;
@@ -294,17 +300,10 @@ Session::Channels Session::filterEdited(Filter f, int c)
 
 Session::Channels Session::linkCopyFilter(Filter f, int c)
 {
-    Channels partners;
-    if (!copiesFilters(links_.LinkMode[c]))
-        return partners;
-    for (int i = 0; i < kChannels; ++i) {
-        if (!links_.LinkMatrix[c][i])
-            continue;
+    return copyToPartners(c, copiesFilters, [this, f, c](int i) {
         copyFilter(image_, f, c, i);
         sendFilter(f, i);
-        partners.push_back(i);
-    }
-    return partners;
+    });
 }
 
 void Session::sendFilter(Filter f, int c)

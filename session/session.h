@@ -168,7 +168,10 @@ private:
     void showInputSource() override;
     void sceneNamesRead() override;
 
+    bool syncRefuses(int c, int delta, uint16_t (ParameterImage::*value)(int) const, uint16_t max) const;
     Channels bandEdited(int c, int band);
+    // Runs copyAndSend for every channel linked to c when c's mode copies that part.
+    Channels copyToPartners(int c, bool (*copies)(uint8_t), const std::function<void(int)> &copyAndSend);
     Channels linkCopyFilter(Filter f, int c);
     Channels filterEdited(Filter f, int c);
 
