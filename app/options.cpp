@@ -43,7 +43,7 @@ void Veltrano::Option_NoiseGate_Sub_Fun(int entry)
     const uint8_t enabled = level == 0 ? 0 : 1;
     image_.setNoiseGateLevel(level);
     image_.setNoiseGateEn(enabled);
-    if (link_.Online)
+    if (link_.online())
         send(payload::noiseGate(level, enabled));
 }
 
@@ -54,13 +54,13 @@ void Veltrano::Option_Sub2_Fun()
 
 void Veltrano::Option_Sub3_Fun()
 {
-    if (!link_.Online)
+    if (!link_.online())
         return;
     if (!messages_.question(tr2(kResetQuestion)))
         return;
     ResetPending = true;
     // The question ran its own event loop: the processor may have gone meanwhile.
-    if (link_.Online)
+    if (link_.online())
         send(payload::factoryReset());
     messages_.notice(tr2(kResetDone));
     // Read the factory settings back at once rather than at the next idle tick.
@@ -93,7 +93,7 @@ void Veltrano::passwordEntered(const QString &text)
         return;
     }
     // Offline nothing could be sent: say so rather than report a success.
-    if (!link_.Online) {
+    if (!link_.online()) {
         messages_.notice(tr2(kConnectFirstText));
         return;
     }

@@ -119,13 +119,13 @@ void Veltrano::send(const Payload &payload)
 
 void Veltrano::sendIfOnline(const Payload &payload)
 {
-    if (link_.Online)
+    if (link_.online())
         send(payload);
 }
 
 void Veltrano::on_BT_CLOSE_clicked()
 {
-    if (link_.Online)
+    if (link_.online())
         send(payload::closing());
     QApplication::exit(0);
 }

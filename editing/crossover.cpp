@@ -52,7 +52,7 @@ void Veltrano::refreshFilterCurve(Filter f, int ch)
 
 void Veltrano::sendFilter(Filter f, int ch)
 {
-    if (link_.Online)
+    if (link_.online())
         send(f == Filter::HighPass ? payload::highPass(image_, ch) : payload::lowPass(image_, ch));
 }
 

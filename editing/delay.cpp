@@ -51,7 +51,7 @@ void Veltrano::on_Edit_CHDelay_returnPressed(int ch)
     image_.setChDelay(ch, entry->steps);
     ApplyDelaySync(ch, entry->delta);
     field->setText(GetDelayDisplayStr(entry->steps));
-    if (link_.Online)
+    if (link_.online())
         send(payload::delay(ch, entry->steps));
 }
 
@@ -78,7 +78,7 @@ void Veltrano::ApplyDelaySync(int c, int delta)
         const uint16_t steps = static_cast<uint16_t>(qBound(0, image_.chDelay(i) + delta, int(kMaxDelaySteps)));
         image_.setChDelay(i, steps);
         ui->channel[i].delay->setText(GetDelayDisplayStr(steps));
-        if (link_.Online)
+        if (link_.online())
             send(payload::delay(i, steps));
     }
 }

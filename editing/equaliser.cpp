@@ -23,7 +23,7 @@ void Veltrano::refreshEqCurve(int ch)
 
 void Veltrano::sendEqBand(int ch, int band)
 {
-    if (link_.Online)
+    if (link_.online())
         send(payload::eqBand(image_, ch, band));
 }
 
@@ -201,7 +201,7 @@ void Veltrano::on_BT_EQ_BYPASS_clicked()
     ui->BT_EQ_BYPASS->setStyleSheet(
         style::buttonStyle(QStringLiteral("QPushButton"), ui->BT_EQ_BYPASS->objectName(), bypassed));
     ui->label_15->setVisible(bypassed);
-    if (link_.Online)
+    if (link_.online())
         send(payload::eqBypass(image_, c));
 }
 

@@ -33,7 +33,7 @@ void Veltrano::buildHistory()
     // Nothing to restore while the processor's image is about to replace the window's,
     // nor while a transfer holds the link.
     history_->setAvailable(
-        [this] { return !link_.ReadingImage && link_.ReconnectCountdown == 0 && !link_.TransferActive; });
+        [this] { return !link_.readingImage() && link_.reconnectCountdown() == 0 && !link_.transferActive(); });
 
     // The menu's white text would hide that an entry has nothing to do.
     optionMenu->setStyleSheet(optionMenu->styleSheet() + kDisabledEntryStyle);
@@ -89,7 +89,7 @@ void Veltrano::restoreImage(const ParameterImage &image, int channel)
     showChanges(changed, channel);
     if (matrixDialog_ && changed.matrix)
         matrixDialog_->showMatrix();
-    if (link_.Online)
+    if (link_.online())
         sendCommands(link_, commands);
 }
 

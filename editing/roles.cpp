@@ -27,7 +27,7 @@ void Veltrano::CH_Name_Fun(int ch, int code)
     if (preset)
         applyCrossoverPreset(image_, ch, *preset);
     Channel_Display();
-    if (link_.Online)
+    if (link_.online())
         send(payload::roles(image_));
     MarkUsedRoles();
     BT_CH_Switch(static_cast<uint8_t>(ch));

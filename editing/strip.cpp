@@ -136,7 +136,7 @@ void Veltrano::on_Slider_CHVol_Bar_valueChanged(int ch, int value)
     image_.setChVol(ch, code);
     ui->channel[ch].volume->setText(volumeText(code));
     ApplyVolumeSync(ch, delta);
-    if (link_.Online)
+    if (link_.online())
         send(payload::channelVolume(ch, code));
     if (WindowReady && selection_.currentChannel != ch)
         BT_CH_Switch(static_cast<uint8_t>(ch));
@@ -189,7 +189,7 @@ void Veltrano::on_Slider_Total_Bar_valueChanged(int value)
     const uint16_t code = static_cast<uint16_t>(value);
     image_.setTotalVol(code);
     ui->Edit_Total->setText(volumeText(code));
-    if (link_.Online)
+    if (link_.online())
         send(payload::masterVolume(code));
 }
 
@@ -208,7 +208,7 @@ void Veltrano::on_BT_MainMute_clicked()
     ui->BT_MainMute->setStyleSheet(mainMuteLook[mute]);
     for (int ch = 0; ch < kChannels; ++ch) {
         image_.setChMute(ch, mute);
-        if (link_.Online)
+        if (link_.online())
             send(payload::channelMute(ch, mute));
         ShowMuteState(ch, mute);
     }
@@ -227,7 +227,7 @@ void Veltrano::on_BT_Mute_clicked(int ch)
     }
     ShowMuteState(ch, image_.chMute(ch));
     ToggleMuteSync(ch);
-    if (link_.Online)
+    if (link_.online())
         send(payload::channelMute(ch, image_.chMute(ch)));
     BT_CH_Switch(static_cast<uint8_t>(ch));
     Channel_Display();
@@ -239,7 +239,7 @@ void Veltrano::on_BT_Phase_clicked(int ch)
     image_.setChPhase(ch, image_.chPhase(ch) != 0 ? 0 : 1);
     ShowPhaseState(ch, image_.chPhase(ch));
     TogglePhaseSync(ch);
-    if (link_.Online)
+    if (link_.online())
         send(payload::phase(ch, image_.chPhase(ch)));
     BT_CH_Switch(static_cast<uint8_t>(ch));
     Channel_Display();
@@ -256,7 +256,7 @@ void Veltrano::ToggleMuteSync(int c)
             continue;
         image_.setChMute(i, image_.chMute(i) == 1 ? 0 : 1);
         ShowMuteState(i, image_.chMute(i));
-        if (link_.Online)
+        if (link_.online())
             send(payload::channelMute(i, image_.chMute(i)));
     }
 }
@@ -270,7 +270,7 @@ void Veltrano::TogglePhaseSync(int c)
             continue;
         image_.setChPhase(i, image_.chPhase(i) == 1 ? 0 : 1);
         ShowPhaseState(i, image_.chPhase(i));
-        if (link_.Online)
+        if (link_.online())
             send(payload::phase(i, image_.chPhase(i)));
     }
 }

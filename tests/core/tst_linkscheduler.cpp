@@ -152,12 +152,11 @@ void TstLinkScheduler::sleepingChangesNoFrameAndNoTiming_data()
     QTest::newRow("scene recall, reconnection after 100 ticks") << Script{{1201,
                                                                            [](World &w) {
                                                                                w.send(payload::sceneRecall(1));
-                                                                               w.link.ReconnectCountdown = 100;
+                                                                               w.link.reconnectIn(100);
                                                                            }}}
                                                                 << qint64(2501) << false;
     QTest::newRow("countdowns set without a command")
-        << Script{{1101, [](World &w) { w.link.IdleCountdown = 5000; }},
-                  {2001, [](World &w) { w.link.ReconnectCountdown = 10; }}}
+        << Script{{1101, [](World &w) { w.link.keepAliveIn(5000); }}, {2001, [](World &w) { w.link.reconnectIn(10); }}}
         << qint64(12001) << false;
     QTest::newRow("a report of two replies read outside a tick")
         << Script{{1301,
@@ -206,10 +205,10 @@ void TstLinkScheduler::sleepingChangesNoFrameAndNoTiming()
     QCOMPARE(scheduled.view.labels, everyTick.view.labels);
     QCOMPARE(scheduled.view.inputShown, everyTick.view.inputShown);
     QCOMPARE(scheduled.seam.notices, everyTick.seam.notices);
-    QCOMPARE(scheduled.link.Online, everyTick.link.Online);
-    QCOMPARE(scheduled.link.ConnectState, everyTick.link.ConnectState);
-    QCOMPARE(scheduled.link.IdleCountdown, everyTick.link.IdleCountdown);
-    QCOMPARE(scheduled.link.ReconnectCountdown, everyTick.link.ReconnectCountdown);
+    QCOMPARE(scheduled.link.online(), everyTick.link.online());
+    QCOMPARE(scheduled.link.connectState(), everyTick.link.connectState());
+    QCOMPARE(scheduled.link.idleCountdown(), everyTick.link.idleCountdown());
+    QCOMPARE(scheduled.link.reconnectCountdown(), everyTick.link.reconnectCountdown());
     QCOMPARE(scheduled.link.enumerations(), everyTick.link.enumerations());
     QVERIFY(scheduled.image == everyTick.image);
     // Most ticks were slept through.
@@ -244,7 +243,7 @@ void TstLinkScheduler::idleOnlineWakesOnlyForKeepAlives()
     LinkScheduler schedule(w.link);
     schedule.start();
     runScheduled(w, schedule, {}, 999);
-    QCOMPARE(w.link.ConnectState, uint8_t(2));
+    QCOMPARE(w.link.connectState(), uint8_t(2));
     w.frames.clear();
 
     const int before = schedule.ticksRun();
@@ -274,7 +273,7 @@ void TstLinkScheduler::offlineWakesOncePerSecondOrOnAReport()
                           }}};
     runScheduled(w, schedule, plugged, 12500);
     QCOMPARE(w.frames.value(0), Frame(12346, QByteArray::fromHex("0616")));
-    QCOMPARE(w.link.ConnectState, uint8_t(2));
+    QCOMPARE(w.link.connectState(), uint8_t(2));
 }
 
 void TstLinkScheduler::messageBoxOfflineHoldsTheTimer()
@@ -283,7 +282,7 @@ void TstLinkScheduler::messageBoxOfflineHoldsTheTimer()
     LinkScheduler schedule(w.link);
     schedule.start();
     runScheduled(w, schedule, {}, 999);
-    QVERIFY(w.link.Online);
+    QVERIFY(w.link.online());
 
     // A command's write fails; inside its message box the event loop goes on for 5 s.
     int wakesInBox = 0;
@@ -315,7 +314,7 @@ void TstLinkScheduler::messageBoxOfflineHoldsTheTimer()
     QVERIFY(schedule.nextTickDue() <= w.now);  // due at once
     schedule.wake();
     QCOMPARE(w.link.enumerations(), enumerations + 1);
-    QVERIFY(w.link.Online);
+    QVERIFY(w.link.online());
 }
 
 void TstLinkScheduler::noTickInsideARunningTick()

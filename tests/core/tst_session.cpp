@@ -106,8 +106,8 @@ void TstSession::cancelStopsATransferBetweenFrames()
     const TransferResult r = s.runTransfer([&](BlockTransfer &t) { return writeStoredScenes(t, scenes); });
     QCOMPARE(r.status, TransferResult::Status::Cancelled);
     QCOMPARE(static_cast<int>(device.receivedFrames().size()), cancelAfter);
-    QVERIFY(!s.link().TransferActive);
-    QVERIFY(s.link().Online);  // the link stays: only the transfer stopped
+    QVERIFY(!s.link().transferActive());
+    QVERIFY(s.link().online());  // the link stays: only the transfer stopped
 
     // The token is fresh for the next transfer.
     device.setFrameObserver({});
@@ -137,12 +137,12 @@ void TstSession::secondLinkOnOneProcessorSendsNothingWhileTheFirstHoldsTheLock()
     b.link().TryConnect(true);
     for (int i = 0; i < 100; ++i)
         b.link().LinkTick();
-    QVERIFY(!b.link().Online);
+    QVERIFY(!b.link().online());
     QVERIFY(!lockB.held());
     QVERIFY(device.receivedFrames().empty());
     QCOMPARE(device.openCount(), opens);
     QVERIFY(seamB.notices.isEmpty());
-    QVERIFY(a->link().Online);
+    QVERIFY(a->link().online());
 
     // Once the first is gone, the second connects.
     a.reset();
