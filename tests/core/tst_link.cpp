@@ -8,11 +8,13 @@
 #include "model/selection.h"
 #include "model/texts.h"
 #include "sim/simulatedprocessor.h"
+#include "fakes/answeringseam.h"
+#include "fakes/fakewatch.h"
 #include "fakes/linkprobe.h"
-#include "recordingseam.h"
 
 using namespace korv;
-using korv::test::RecordingSeam;
+using korv::test::AnsweringSeam;
+using korv::test::FakeWatch;
 
 namespace {
 
@@ -32,11 +34,6 @@ struct RecordingView : LinkView {
             onApply();
     }
     void showInputSource() override { ++inputShown; }
-};
-
-struct FakeWatch : DeviceWatch {
-    bool pending = false;
-    bool takeChange() override { return std::exchange(pending, false); }
 };
 
 }  // namespace
@@ -118,7 +115,7 @@ private:
     std::unique_ptr<SimulatedProcessor> dev;
     ParameterImage image;
     SceneTable scenes;
-    RecordingSeam seam;
+    AnsweringSeam seam;
     RecordingView view;
     FakeWatch watch;
     qint64 now = 0;
@@ -131,7 +128,7 @@ void TstLink::init()
     dev = std::make_unique<SimulatedProcessor>();
     image = ParameterImage();
     scenes = SceneTable();
-    seam = RecordingSeam();
+    seam = AnsweringSeam();
     view = RecordingView();
     watch = FakeWatch();
     now = 0;
@@ -416,7 +413,7 @@ void TstLink::failedWriteReportsOnceAndReconnects()
     connectFully();
     view.labels.clear();
     dev->unplugAfter(0);
-    seam.whileOpen = [this] {
+    seam.whileNoticeShown = [this](const QString &) {
         // Ticks keep running inside the box; the device is gone, so nothing else is shown.
         tick(3);
         const uint8_t set[] = {0x05, 0x0D, 0x58, 0x02};
@@ -426,7 +423,7 @@ void TstLink::failedWriteReportsOnceAndReconnects()
     link->SendCommand(set, sizeof set);
     QCOMPARE(seam.notices, QStringList{QStringLiteral("机器通讯异常！")});
     QVERIFY(!link->online());
-    seam.whileOpen = nullptr;
+    seam.whileNoticeShown = nullptr;
 
     tick();
     QVERIFY(!view.labels.isEmpty());

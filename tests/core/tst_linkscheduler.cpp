@@ -10,12 +10,12 @@
 #include "model/selection.h"
 #include "model/texts.h"
 #include "sim/simulatedprocessor.h"
-#include "fakewatch.h"
-#include "recordingseam.h"
+#include "fakes/fakewatch.h"
+#include "fakes/answeringseam.h"
 
 using namespace korv;
+using korv::test::AnsweringSeam;
 using korv::test::FakeWatch;
-using korv::test::RecordingSeam;
 
 namespace {
 
@@ -37,7 +37,7 @@ struct World {
     SimulatedProcessor dev;
     ParameterImage image;
     SceneTable scenes;
-    RecordingSeam seam;
+    AnsweringSeam seam;
     RecordingView view;
     FakeWatch watch;
     qint64 now = 0;
@@ -286,7 +286,7 @@ void TstLinkScheduler::messageBoxOfflineHoldsTheTimer()
 
     // A command's write fails; inside its message box the event loop goes on for 5 s.
     int wakesInBox = 0;
-    w.seam.whileOpen = [&] {
+    w.seam.whileNoticeShown = [&](const QString &) {
         for (const qint64 end = w.now + 5000; w.now < end;) {
             const qint64 due = schedule.nextTickDue();
             if (due < 0)
@@ -307,7 +307,7 @@ void TstLinkScheduler::messageBoxOfflineHoldsTheTimer()
     QCOMPARE(w.view.labels.last().second, false);
 
     // Closed: the look for the device is overdue and comes at the next tick.
-    w.seam.whileOpen = nullptr;
+    w.seam.whileNoticeShown = nullptr;
     w.dev.setPresent(true);
     const int enumerations = w.link.enumerations();
     QVERIFY(schedule.nextTickDue() >= 0);
@@ -323,7 +323,7 @@ void TstLinkScheduler::noTickInsideARunningTick()
     LinkScheduler schedule(w.link);
     w.dev.setName("OTHER1");
     int enumerationsInBox = -1;
-    w.seam.whileOpen = [&] {
+    w.seam.whileNoticeShown = [&](const QString &) {
         QVERIFY(schedule.ticking());
         QCOMPARE(schedule.nextTickDue(), qint64(-1));
         const int before = w.link.enumerations();

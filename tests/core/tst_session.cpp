@@ -6,7 +6,7 @@
 #include "firmware/core/firmwarefile.h"
 #include "firmware/core/firmwaretransfer.h"
 #include "model/payloads.h"
-#include "recordingseam.h"
+#include "fakes/answeringseam.h"
 #include "scenes/core/scenefile.h"
 #include "scenes/core/scenetransfer.h"
 #include "session/devicelock.h"
@@ -47,7 +47,7 @@ void TstSession::readBackEndsCorrectedWithoutAView()
     SimulatedProcessor device;
     device.image().setEqGain(1, 4, 250);  // above +12 dB: the window cannot show it
     device.image().setChDelay(2, 600);
-    RecordingSeam seam;
+    AnsweringSeam seam;
     Session s(device, seam);
     QVERIFY(!s.readBackComplete());
     QVERIFY(tickUntilRead(s));
@@ -69,7 +69,7 @@ void TstSession::readBackEndsCorrectedWithoutAView()
 void TstSession::waitUntilDrivesTheLinkByItsTimer()
 {
     SimulatedProcessor device;
-    RecordingSeam seam;
+    AnsweringSeam seam;
     Session s(device, seam);
     QVERIFY(s.connect(5000));
     QVERIFY(!s.linkTimer().isEnabled());  // given back as it was
@@ -91,7 +91,7 @@ void TstSession::cancelStopsATransferBetweenFrames()
 {
     QFETCH(int, cancelAfter);
     SimulatedProcessor device;
-    RecordingSeam seam;
+    AnsweringSeam seam;
     Session s(device, seam);
     s.setTransferWait([](int) {});
     QVERIFY(tickUntilRead(s));
@@ -122,7 +122,7 @@ void TstSession::secondLinkOnOneProcessorSendsNothingWhileTheFirstHoldsTheLock()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("processor.lock"));
     SimulatedProcessor device;
-    RecordingSeam seamA, seamB;
+    AnsweringSeam seamA, seamB;
     DeviceLock lockA(path), lockB(path);
     auto a = std::make_unique<Session>(device, seamA);
     Session b(device, seamB);

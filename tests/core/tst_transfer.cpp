@@ -14,10 +14,10 @@
 #include "scenes/core/scenefile.h"
 #include "scenes/core/scenetransfer.h"
 #include "sim/simulatedprocessor.h"
-#include "recordingseam.h"
+#include "fakes/answeringseam.h"
 
 using namespace korv;
-using korv::test::RecordingSeam;
+using korv::test::AnsweringSeam;
 
 namespace {
 
@@ -103,7 +103,7 @@ private:
     std::unique_ptr<SimulatedProcessor> dev;
     ParameterImage image;
     SceneTable scenes;
-    RecordingSeam seam;
+    AnsweringSeam seam;
     qint64 now = 0;
     std::unique_ptr<DeviceLink> link;
     QList<int> progress;
@@ -121,7 +121,7 @@ void TstTransfer::init()
     dev->setRestartTime(0);
     image = ParameterImage();
     scenes = SceneTable();
-    seam = RecordingSeam();
+    seam = AnsweringSeam();
     now = 0;
     link = std::make_unique<DeviceLink>(*dev, image, scenes, seam);
     link->setClock([this] { return now; });
