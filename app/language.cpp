@@ -58,7 +58,7 @@ void Veltrano::switchLanguage(int language)
 {
     Language = language;
     // From the link itself: after a failed write ConnectState still reads 2.
-    showConnectLabel(link_.Online && link_.ConnectState == 2);
+    showConnectLabel(link_.online() && link_.connectState() == 2);
     relabelWindow();
     for (int ch = 0; ch < kChannels; ++ch)
         ShowPhaseState(ch, image_.chPhase(ch));

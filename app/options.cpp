@@ -49,7 +49,7 @@ void Veltrano::Option_Sub2_Fun()
 
 void Veltrano::Option_Sub3_Fun()
 {
-    if (!link_.Online)
+    if (!link_.online())
         return;
     if (!messages_.question(tr2(kResetQuestion)))
         return;
@@ -87,7 +87,7 @@ void Veltrano::passwordEntered(const QString &text)
         return;
     }
     // Offline nothing could be sent: say so rather than report a success.
-    if (!link_.Online) {
+    if (!link_.online()) {
         messages_.notice(tr2(kConnectFirstText));
         return;
     }

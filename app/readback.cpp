@@ -35,15 +35,14 @@ void Veltrano::resumePainting()
 void Veltrano::Update_All_State()
 {
     // Refreshed widgets run their handlers; none of their frames may reach the device.
-    const bool wasApplying = link_.ApplyingImage;
-    link_.ApplyingImage = true;
+    const bool wasApplying = link_.setApplyingImage(true);
 
     // Every value is corrected before any widget is touched, so no handler (a synced
     // slider, a channel switch) ever works on a value that is still out of range.
     session_.endReadBack();
 
     refreshFromImage(0);
-    link_.ApplyingImage = wasApplying;
+    link_.setApplyingImage(wasApplying);
     history_->imageReplaced();
 }
 
@@ -78,8 +77,7 @@ void Veltrano::showMasterMute()
 // one band column and one curve.
 void Veltrano::showChanges(const ImageChanges &changed, int channel)
 {
-    const bool wasApplying = link_.ApplyingImage;
-    link_.ApplyingImage = true;
+    const bool wasApplying = link_.setApplyingImage(true);
     const bool delayFieldWasActive = DelayFieldActive;
 
     if (changed.inputSource)
@@ -130,7 +128,7 @@ void Veltrano::showChanges(const ImageChanges &changed, int channel)
         else
             showChannelChanges(changed, curves);
     }
-    link_.ApplyingImage = wasApplying;
+    link_.setApplyingImage(wasApplying);
     // Edits by hand reach the analysis window through the user's events; a whole new
     // image (read-back, undo, A/B) arrives here.
     if (analysisWindow_.isOpen())

@@ -128,9 +128,9 @@ private:
 
 bool Veltrano::requireOnline()
 {
-    if (link_.TransferActive)
+    if (link_.transferActive())
         return false;  // one transfer at a time; its controls are inert anyway
-    if (!link_.Online) {
+    if (!link_.online()) {
         messages_.notice(tr2(kConnectFirstText));
         return false;
     }

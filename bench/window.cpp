@@ -42,7 +42,7 @@ struct OnlineWindow {
         for (int i = 0; i < 200 && !link.readBackComplete(); ++i)
             link.LinkTick();
     }
-    bool online() const { return window->link().Online && window->link().ConnectState == 2; }
+    bool online() const { return window->link().online() && window->link().connectState() == 2; }
 };
 
 // Milliseconds one call of f takes, for each of n calls.

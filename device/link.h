@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 #include <QtGlobal>
 
@@ -85,6 +86,20 @@ public:
     // Named operations for what the window, the scene manager and the transfers change.
     // Reconnects and reads everything back after that many ticks (0: never).
     void reconnectIn(uint16_t ticks) { ReconnectCountdown = ticks; }
+    // The keep-alive resumes after that many ticks.
+    void keepAliveIn(uint16_t ticks) { IdleCountdown = ticks; }
+    // While the window refreshes its widgets from the image, their handlers send nothing.
+    // Returns the previous state, to be given back afterwards.
+    bool setApplyingImage(bool on) { return std::exchange(ApplyingImage, on); }
+    // A scene or firmware transfer takes the wire; at its end the last reply, the
+    // transfer's own, is dropped so the link's parser does not take it up.
+    void beginTransfer() { TransferActive = true; }
+    void endTransfer()
+    {
+        TransferActive = false;
+        Rx.read = 0;
+        Rx.write = 0;
+    }
     // The processor counts as gone (it restarts, or sits in its loader): the next tick shows
     // it offline, and the keep-alive stays away for idleTicks.
     void regardAsGone(uint16_t idleTicks)
@@ -94,6 +109,21 @@ public:
         LinkLost = true;
         IdleCountdown = idleTicks;
     }
+
+    // The link's state, as the protocol names it.
+    bool online() const { return Online; }
+    bool linkLost() const { return LinkLost; }
+    bool readingImage() const { return ReadingImage; }
+    bool applyingImage() const { return ApplyingImage; }
+    uint16_t idleCountdown() const { return IdleCountdown; }
+    uint8_t imageBlockIndex() const { return ImageBlockIndex; }
+    bool awaitingReply() const { return AwaitingReply; }
+    bool readingSceneNames() const { return ReadingSceneNames; }
+    uint8_t sceneNameIndex() const { return SceneNameIndex; }
+    uint16_t reconnectCountdown() const { return ReconnectCountdown; }
+    uint8_t connectState() const { return ConnectState; }
+    const RxBuffer &rx() const { return Rx; }
+    bool transferActive() const { return TransferActive; }
 
     // Opens that were attempted (each one enumerates the system's HID devices).
     int enumerations() const { return enumerations_; }
@@ -112,6 +142,10 @@ public:
     // while a link message holds it off.
     qint64 nextLookAt() const;
 
+private:
+    // Tests reach states no public operation sets cheaply (a read-back under way).
+    friend struct LinkProbe;
+
     bool Online = false;
     bool LinkLost = false;
     bool ReadingImage = false;
@@ -128,7 +162,6 @@ public:
     // and the tick stays quiet, so nothing lands between the transfer's frames.
     bool TransferActive = false;
 
-private:
     bool writeFrame(const uint8_t *payload, int len);
     // Decides, and counts, whether this attempt may enumerate the system's HID devices.
     bool mayEnumerate(bool forced);

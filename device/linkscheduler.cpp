@@ -28,7 +28,7 @@ qint64 LinkScheduler::nextTickDue() const
         return -1;
     if (link_.hasWork())
         return lastTick_ + kTickMs;
-    if (link_.Online)
+    if (link_.online())
         return lastTick_ + kTickMs * (link_.idleTicks() + 1);
     const qint64 look = link_.nextLookAt();
     if (look < 0)
@@ -58,7 +58,7 @@ void LinkScheduler::wake()
     const qint64 start = link_.now();
     if (due < 0 || start < due)
         return;
-    const bool looks = !link_.Online && link_.nextLookAt() >= 0;  // this tick looks for the device
+    const bool looks = !link_.online() && link_.nextLookAt() >= 0;  // this tick looks for the device
     ticking_ = true;
     link_.LinkTick();
     ticking_ = false;

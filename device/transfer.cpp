@@ -18,15 +18,13 @@ BlockTransfer::BlockTransfer(DeviceLink &link, Wait wait, Progress progress, std
     : link_(link), wait_(std::move(wait)), progress_(std::move(progress)), hideProgress_(std::move(hideProgress)),
       cancel_(cancel)
 {
-    link_.TransferActive = true;
+    link_.beginTransfer();
 }
 
 BlockTransfer::~BlockTransfer()
 {
-    link_.TransferActive = false;
     // The last reply is the transfer's own; the link's parser must not take it up.
-    link_.Rx.read = 0;
-    link_.Rx.write = 0;
+    link_.endTransfer();
 }
 
 TransferResult::Status BlockTransfer::exchange(const Payload &request, const Accept &accept,
@@ -34,7 +32,7 @@ TransferResult::Status BlockTransfer::exchange(const Payload &request, const Acc
                                                const std::function<void()> &beforeRetry)
 {
     const auto failed = [this](TransferResult::Status status) {
-        link_.IdleCountdown = kIdleRestored;
+        link_.keepAliveIn(kIdleRestored);
         return status;
     };
     const qint64 firstSent = link_.now();
@@ -48,7 +46,7 @@ TransferResult::Status BlockTransfer::exchange(const Payload &request, const Acc
         if (!accept)
             return TransferResult::Status::Done;
         const int got = link_.ReadReply();
-        if (got > kPayloadOffset && accept(link_.Rx.buf.data() + kPayloadOffset, got - kPayloadOffset))
+        if (got > kPayloadOffset && accept(link_.rx().buf.data() + kPayloadOffset, got - kPayloadOffset))
             return TransferResult::Status::Done;
         if (link_.now() - firstSent >= kAnswerTimeoutMs)
             return failed(TransferResult::Status::NotAnswered);
@@ -79,7 +77,7 @@ void BlockTransfer::hideProgress() const
 
 void BlockTransfer::setIdleCountdown(uint16_t ticks)
 {
-    link_.IdleCountdown = ticks;
+    link_.keepAliveIn(ticks);
 }
 
 BlockTransfer::Accept BlockTransfer::acknowledgedBy(uint8_t code)

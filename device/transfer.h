@@ -40,7 +40,7 @@ private:
 };
 
 // The one piece every bulk transfer (scene files, firmware) runs on. While it
-// exists it holds the link (DeviceLink::TransferActive), so nothing else reaches
+// exists it holds the link (DeviceLink::beginTransfer), so nothing else reaches
 // the wire between its frames; each request is answered by one ReadReply read
 // right away, and a request whose reply is not accepted is sent again, the same
 // bytes, until kAnswerTimeoutMs have passed on the link's monotonic clock since it

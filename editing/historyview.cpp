@@ -32,7 +32,7 @@ void Veltrano::buildHistory()
     // Nothing to restore while the processor's image is about to replace the window's,
     // nor while a transfer holds the link.
     history_->setAvailable(
-        [this] { return !link_.ReadingImage && link_.ReconnectCountdown == 0 && !link_.TransferActive; });
+        [this] { return !link_.readingImage() && link_.reconnectCountdown() == 0 && !link_.transferActive(); });
 
     // The menu's white text would hide that an entry has nothing to do.
     optionMenu->setStyleSheet(optionMenu->styleSheet() + kDisabledEntryStyle);

@@ -89,11 +89,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int tick = 0; tick < 4096 && !transport.exhausted(); ++tick) {
         now += 1000;  // every offline tick may look for the device
         link.LinkTick();
-        require(link.ImageBlockIndex <= kBlockCount);
-        require(link.SceneNameIndex >= 1 && link.SceneNameIndex <= kSceneCount + 1);
-        require(link.ConnectState <= 2);
-        require(!link.ApplyingImage);
-        require(link.Rx.read <= link.Rx.write && link.Rx.write <= kReportSize);
+        require(link.imageBlockIndex() <= kBlockCount);
+        require(link.sceneNameIndex() >= 1 && link.sceneNameIndex() <= kSceneCount + 1);
+        require(link.connectState() <= 2);
+        require(!link.applyingImage());
+        require(link.rx().read <= link.rx().write && link.rx().write <= kReportSize);
     }
     for (size_t n = 0; n < kSceneCount; ++n)
         require(!scenes.valid[n] || (scenes.names[n][0] >= 0x41 && scenes.names[n][0] <= 0x7A));

@@ -5,7 +5,7 @@ namespace korv {
 
 void Veltrano::Sence_Sub1_Fun()
 {
-    if (!link_.Online) {
+    if (!link_.online()) {
         messages_.notice(tr2(kConnectFirstText));
         return;
     }

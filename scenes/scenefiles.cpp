@@ -97,7 +97,7 @@ void Veltrano::Sence_Sub3_Fun()
         runTransfer(false, [&image](BlockTransfer &transfer) { return loadWorkingImage(transfer, image); });
     if (!result.done()) {
         messages_.notice(tr2(kSingleLoadFailedText).arg(result.block + 1).arg(kBlockCount));
-        if (link_.Online)
+        if (link_.online())
             link_.reconnectIn(kReconnectTicks);  // show what the processor holds now
         return;
     }
@@ -136,7 +136,7 @@ void Veltrano::Sence_Sub5_Fun()
         runTransfer(false, [this](BlockTransfer &transfer) { return writeStoredScenes(transfer, storedScenes); });
     if (!result.done()) {
         messages_.notice(tr2(kAllLoadFailedText).arg(result.scene).arg(result.block + 1).arg(kSceneWriteBlocks));
-        if (link_.Online)
+        if (link_.online())
             link_.reconnectIn(kReconnectTicks);
         return;
     }

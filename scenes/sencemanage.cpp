@@ -80,9 +80,9 @@ bool SenceManage::processorReady()
 {
     // While the image is read back the link drops set commands, so they would
     // be lost as surely as while offline.
-    if (link_.Online && !link_.ReadingImage)
+    if (link_.online() && !link_.readingImage())
         return true;
-    messages_.notice(tr2(link_.Online ? kStillReadingText : kConnectFirstText));
+    messages_.notice(tr2(link_.online() ? kStillReadingText : kConnectFirstText));
     return false;
 }
 

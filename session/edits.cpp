@@ -328,7 +328,7 @@ std::vector<Payload> Session::moveTo(const ParameterImage &target)
 {
     std::vector<Payload> commands = imageDifference(image_, target);
     image_ = target;
-    if (link_.Online)
+    if (link_.online())
         sendCommands(link_, commands);
     return commands;
 }

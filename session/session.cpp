@@ -42,7 +42,7 @@ void Session::endReadBack()
 
 bool Session::send(const Payload &payload)
 {
-    if (!link_.Online)
+    if (!link_.online())
         return false;
     link_.SendCommand(payload.bytes.data(), payload.len);
     return true;

@@ -8,10 +8,13 @@
 #include "model/selection.h"
 #include "model/texts.h"
 #include "sim/simulatedprocessor.h"
-#include "recordingseam.h"
+#include "fakes/answeringseam.h"
+#include "fakes/fakewatch.h"
+#include "fakes/linkprobe.h"
 
 using namespace korv;
-using korv::test::RecordingSeam;
+using korv::test::AnsweringSeam;
+using korv::test::FakeWatch;
 
 namespace {
 
@@ -31,11 +34,6 @@ struct RecordingView : LinkView {
             onApply();
     }
     void showInputSource() override { ++inputShown; }
-};
-
-struct FakeWatch : DeviceWatch {
-    bool pending = false;
-    bool takeChange() override { return std::exchange(pending, false); }
 };
 
 }  // namespace
@@ -108,16 +106,16 @@ private:
     void connectFully()
     {
         tick(1 + 48 + 18);
-        QVERIFY(link->Online);
-        QCOMPARE(link->ConnectState, uint8_t(2));
-        QVERIFY(!link->ReadingSceneNames);
+        QVERIFY(link->online());
+        QCOMPARE(link->connectState(), uint8_t(2));
+        QVERIFY(!link->readingSceneNames());
     }
     QByteArrayList sent() const { return dev->receivedPayloads(); }
 
     std::unique_ptr<SimulatedProcessor> dev;
     ParameterImage image;
     SceneTable scenes;
-    RecordingSeam seam;
+    AnsweringSeam seam;
     RecordingView view;
     FakeWatch watch;
     qint64 now = 0;
@@ -130,7 +128,7 @@ void TstLink::init()
     dev = std::make_unique<SimulatedProcessor>();
     image = ParameterImage();
     scenes = SceneTable();
-    seam = RecordingSeam();
+    seam = AnsweringSeam();
     view = RecordingView();
     watch = FakeWatch();
     now = 0;
@@ -156,17 +154,17 @@ void TstLink::frameGuards()
     QFETCH(bool, readingImage);
     QFETCH(bool, applyingImage);
     QVERIFY(dev->open(kVendorId, kProductId));
-    link->ReadingImage = readingImage;
-    link->ApplyingImage = applyingImage;
+    LinkProbe::setReadingImage(*link, readingImage);
+    link->setApplyingImage(applyingImage);
 
     const uint8_t set[] = {0x05, 0x0D, 0x58, 0x02};
     const uint8_t request[] = {0x06, 0x00};
-    link->IdleCountdown = 7;
+    link->keepAliveIn(7);
     link->SendCommand(set, sizeof set);
-    QCOMPARE(link->IdleCountdown, uint16_t(400));
-    link->IdleCountdown = 7;
+    QCOMPARE(link->idleCountdown(), uint16_t(400));
+    link->keepAliveIn(7);
     link->SendCommand(request, sizeof request);
-    QCOMPARE(link->IdleCountdown, uint16_t(400));
+    QCOMPARE(link->idleCountdown(), uint16_t(400));
 
     QByteArrayList expected;
     if (QTest::currentDataTag() == QByteArray("free"))
@@ -222,9 +220,9 @@ void TstLink::nameCheck()
     dev->setName(name);
     tick();
     QCOMPARE(sent().value(0), QByteArray::fromHex("0616"));
-    QCOMPARE(link->Online, accepted);
-    QCOMPARE(link->ReadingImage, accepted);
-    QCOMPARE(link->ConnectState, uint8_t(accepted ? 1 : 0));
+    QCOMPARE(link->online(), accepted);
+    QCOMPARE(link->readingImage(), accepted);
+    QCOMPARE(link->connectState(), uint8_t(accepted ? 1 : 0));
     QCOMPARE(view.tickBar, accepted ? 1 : -1);
     QCOMPARE(seam.notices, accepted ? QStringList() : QStringList{QStringLiteral("设备名称不匹配！")});
     // The identity reply's password lands in the image, where the rest of the program reads it.
@@ -235,21 +233,21 @@ void TstLink::nameCheck()
 void TstLink::readBackTakes48TicksAndNames18()
 {
     tick();
-    QVERIFY(link->Online);
+    QVERIFY(link->online());
     tick(47);
-    QCOMPARE(link->ConnectState, uint8_t(1));
+    QCOMPARE(link->connectState(), uint8_t(1));
     QCOMPARE(view.tickBar, 23);
     tick();
-    QCOMPARE(link->ConnectState, uint8_t(2));
+    QCOMPARE(link->connectState(), uint8_t(2));
     QCOMPARE(view.applied, 1);
     QCOMPARE(view.tickBar, -1);
     QCOMPARE(view.labels, QList<bool>{true});
-    QVERIFY(link->ReadingSceneNames);
+    QVERIFY(link->readingSceneNames());
     tick(17);
-    QVERIFY(link->ReadingSceneNames || link->AwaitingReply);
+    QVERIFY(link->readingSceneNames() || link->awaitingReply());
     tick();
-    QVERIFY(!link->ReadingSceneNames);
-    QVERIFY(!link->AwaitingReply);
+    QVERIFY(!link->readingSceneNames());
+    QVERIFY(!link->awaitingReply());
 
     QByteArrayList expected{QByteArray::fromHex("0616")};
     for (int k = 0; k < 24; ++k)
@@ -274,7 +272,7 @@ void TstLink::missingBlockAnswerIsRequestedAgain()
     tick(1 + 1 + 1);  // the unanswered request, the empty read, the request again
     QCOMPARE(sent().count(QByteArray::fromHex("06aa05")), 2);
     tick(48);
-    QCOMPARE(link->ConnectState, uint8_t(2));
+    QCOMPARE(link->connectState(), uint8_t(2));
     QVERIFY(image == dev->image());
 }
 
@@ -286,11 +284,11 @@ void TstLink::lastBlockCompletesEvenWithEarlierMissing()
     dev->injectReply(block23);
     link->ReadReply();
     link->ParseReply();
-    QCOMPARE(link->ConnectState, uint8_t(2));
+    QCOMPARE(link->connectState(), uint8_t(2));
     QCOMPARE(view.applied, 1);
     QCOMPARE(int(image.data()[100]), 0x5A);
     QCOMPARE(int(image.data()[23 * kBlockSize]), 0x33);
-    QVERIFY(link->ReadingSceneNames);
+    QVERIFY(link->readingSceneNames());
 }
 
 void TstLink::damagedReplyChangesNothing_data()
@@ -305,8 +303,8 @@ void TstLink::damagedReplyChangesNothing()
     QFETCH(int, fault);
     dev->corruptReplies(1, ReplyFault(fault));
     tick();
-    QVERIFY(!link->Online);
-    QCOMPARE(link->ConnectState, uint8_t(0));
+    QVERIFY(!link->online());
+    QCOMPARE(link->connectState(), uint8_t(0));
 
     now += 1000;  // the next look for the device
     connectFully();
@@ -337,15 +335,15 @@ void TstLink::damagedBlockReplyIsRequestedAgain()
     for (int i = 0; i < 64; ++i)
         dev->image().data()[i * 20 + 7] = uint8_t(0x40 + i);
     tick();  // online, reading the image
-    for (int i = 0; i < 200 && (link->ImageBlockIndex < block || link->AwaitingReply); ++i)
+    for (int i = 0; i < 200 && (link->imageBlockIndex() < block || link->awaitingReply()); ++i)
         tick();
-    QCOMPARE(int(link->ImageBlockIndex), block);
-    QVERIFY(!link->AwaitingReply);
+    QCOMPARE(int(link->imageBlockIndex()), block);
+    QVERIFY(!link->awaitingReply());
     dev->corruptReplies(1, ReplyFault(fault));
-    for (int i = 0; i < 200 && (link->ConnectState != 2 || link->ReadingSceneNames); ++i)
+    for (int i = 0; i < 200 && (link->connectState() != 2 || link->readingSceneNames()); ++i)
         tick();
-    QVERIFY(link->Online);
-    QCOMPARE(link->ConnectState, uint8_t(2));
+    QVERIFY(link->online());
+    QCOMPARE(link->connectState(), uint8_t(2));
     QCOMPARE(view.applied, 1);
     QVERIFY(image == dev->image());
     const QByteArray request = QByteArray::fromHex("06aa") + char(block);
@@ -415,7 +413,7 @@ void TstLink::failedWriteReportsOnceAndReconnects()
     connectFully();
     view.labels.clear();
     dev->unplugAfter(0);
-    seam.whileOpen = [this] {
+    seam.whileNoticeShown = [this](const QString &) {
         // Ticks keep running inside the box; the device is gone, so nothing else is shown.
         tick(3);
         const uint8_t set[] = {0x05, 0x0D, 0x58, 0x02};
@@ -424,8 +422,8 @@ void TstLink::failedWriteReportsOnceAndReconnects()
     const uint8_t set[] = {0x05, 0x0D, 0x58, 0x02};
     link->SendCommand(set, sizeof set);
     QCOMPARE(seam.notices, QStringList{QStringLiteral("机器通讯异常！")});
-    QVERIFY(!link->Online);
-    seam.whileOpen = nullptr;
+    QVERIFY(!link->online());
+    seam.whileNoticeShown = nullptr;
 
     tick();
     QVERIFY(!view.labels.isEmpty());
@@ -433,7 +431,7 @@ void TstLink::failedWriteReportsOnceAndReconnects()
     dev->setPresent(true);
     watch.pending = true;
     tick(1 + 48);
-    QCOMPARE(link->ConnectState, uint8_t(2));
+    QCOMPARE(link->connectState(), uint8_t(2));
     QCOMPARE(view.labels.last(), true);
     QCOMPARE(seam.notices.size(), 1);
 }
@@ -448,7 +446,7 @@ void TstLink::wrongNameDoesNotPileUpMessages()
         tick();
     }
     QCOMPARE(seam.notices.size(), 1);
-    QVERIFY(!link->Online);
+    QVERIFY(!link->online());
 
     // Once the wrong device has gone, a newly plugged one is checked and reported afresh.
     replug();
@@ -463,7 +461,7 @@ void TstLink::applyingImageSendsNothing()
     };
     connectFully();
     QVERIFY(!sent().contains(QByteArray::fromHex("0504000000")));
-    QVERIFY(!link->ApplyingImage);
+    QVERIFY(!link->applyingImage());
 }
 
 void TstLink::absentDeviceIsLookedForOncePerSecond()
@@ -488,7 +486,7 @@ void TstLink::deviceChangeIsLookedForAtOnce()
     now += 2;
     tick();  // plugged in: opened on the first tick after the system reports it
     QCOMPARE(link->enumerations(), before + 1);
-    QVERIFY(link->Online);
+    QVERIFY(link->online());
 }
 
 void TstLink::noEnumerationWhileOnline()
@@ -507,9 +505,9 @@ void TstLink::forcedReconnectWithoutDeviceGoesOffline()
 {
     connectFully();
     dev->setPresent(false);
-    link->ReconnectCountdown = 2;
+    link->reconnectIn(2);
     tick(2);
-    QVERIFY(!link->Online);
+    QVERIFY(!link->online());
     QCOMPARE(view.labels.last(), false);
     QVERIFY(seam.notices.isEmpty());
 }
@@ -534,8 +532,8 @@ void TstLink::shortIdentityIsRefused()
                      QByteArray("87654321abcd").left(passwordBytes));
     link->ReadReply();
     link->ParseReply();
-    QCOMPARE(link->Online, accepted);
-    QCOMPARE(link->ConnectState, uint8_t(accepted ? 1 : 0));
+    QCOMPARE(link->online(), accepted);
+    QCOMPARE(link->connectState(), uint8_t(accepted ? 1 : 0));
     QCOMPARE(image.data()[offset::Device_Password], uint8_t(accepted ? '8' : 0x55));
     QVERIFY(seam.notices.isEmpty());
 }
@@ -546,7 +544,7 @@ void TstLink::refusedWritesAreReportedOncePerDevice()
     runFor(14000);
     QVERIFY(link->enumerations() >= 14);
     QCOMPARE(seam.notices, QStringList{QStringLiteral("机器通讯异常！")});
-    QVERIFY(!link->Online);
+    QVERIFY(!link->online());
     QVERIFY(!view.labels.contains(true));
 
     // Unplugged and plugged again, the device is reported afresh; once it writes, it connects.
@@ -555,7 +553,7 @@ void TstLink::refusedWritesAreReportedOncePerDevice()
     dev->refuseWrites(false);
     now += 1000;
     tick(1 + 48);
-    QCOMPARE(link->ConnectState, uint8_t(2));
+    QCOMPARE(link->connectState(), uint8_t(2));
     QCOMPARE(seam.notices.size(), 2);
 }
 
@@ -564,9 +562,9 @@ void TstLink::forcedReconnectToWrongNameShowsOffline()
     connectFully();
     QCOMPARE(view.labels.last(), true);
     dev->setName("MKV9.9");
-    link->ReconnectCountdown = 1;
+    link->reconnectIn(1);
     tick();
-    QVERIFY(!link->Online);
+    QVERIFY(!link->online());
     QCOMPARE(seam.notices, QStringList{QStringLiteral("设备名称不匹配！")});
     tick();
     QCOMPARE(view.labels.last(), false);
@@ -577,27 +575,27 @@ void TstLink::emptyPayloadSendsNothing()
     connectFully();
     dev->clearReceived();
     const uint8_t seq = link->txSeq();
-    link->IdleCountdown = 7;
+    link->keepAliveIn(7);
     const uint8_t nothing[1] = {};
     link->SendCommand(nothing, 0);
     link->SendCommandDirect(nothing, 0);
     QVERIFY(dev->receivedFrames().empty());
     QCOMPARE(link->txSeq(), seq);
-    QCOMPARE(link->IdleCountdown, uint16_t(7));
+    QCOMPARE(link->idleCountdown(), uint16_t(7));
 }
 
 void TstLink::unansweredBlockEndsTheLinkAndReadsAgain()
 {
     tick();
-    QVERIFY(link->Online);
+    QVERIFY(link->online());
     tick(2 * 5);  // blocks 0..4 arrive
     dev->leaveUnanswered(1000000);
     tick(2 * 49);
-    QVERIFY(link->Online);
-    QVERIFY(link->ReadingImage);
+    QVERIFY(link->online());
+    QVERIFY(link->readingImage());
     tick(2);  // the fiftieth unanswered request for block 5
-    QVERIFY(!link->Online);
-    QVERIFY(!link->ReadingImage);
+    QVERIFY(!link->online());
+    QVERIFY(!link->readingImage());
     QCOMPARE(sent().count(QByteArray::fromHex("06aa05")), 50);
     QCOMPARE(view.tickBar, -1);
     tick();
@@ -607,7 +605,7 @@ void TstLink::unansweredBlockEndsTheLinkAndReadsAgain()
     // Answering again, the device is found on the next look and read from block 0.
     dev->leaveUnanswered(0);
     runFor(2000);
-    QCOMPARE(link->ConnectState, uint8_t(2));
+    QCOMPARE(link->connectState(), uint8_t(2));
     QCOMPARE(view.labels.last(), true);
     QVERIFY(image == dev->image());
     QCOMPARE(sent().count(QByteArray::fromHex("06aa00")), 2);

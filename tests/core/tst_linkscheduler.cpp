@@ -10,12 +10,12 @@
 #include "model/selection.h"
 #include "model/texts.h"
 #include "sim/simulatedprocessor.h"
-#include "fakewatch.h"
-#include "recordingseam.h"
+#include "fakes/fakewatch.h"
+#include "fakes/answeringseam.h"
 
 using namespace korv;
+using korv::test::AnsweringSeam;
 using korv::test::FakeWatch;
-using korv::test::RecordingSeam;
 
 namespace {
 
@@ -37,7 +37,7 @@ struct World {
     SimulatedProcessor dev;
     ParameterImage image;
     SceneTable scenes;
-    RecordingSeam seam;
+    AnsweringSeam seam;
     RecordingView view;
     FakeWatch watch;
     qint64 now = 0;
@@ -152,12 +152,11 @@ void TstLinkScheduler::sleepingChangesNoFrameAndNoTiming_data()
     QTest::newRow("scene recall, reconnection after 100 ticks") << Script{{1201,
                                                                            [](World &w) {
                                                                                w.send(payload::sceneRecall(1));
-                                                                               w.link.ReconnectCountdown = 100;
+                                                                               w.link.reconnectIn(100);
                                                                            }}}
                                                                 << qint64(2501) << false;
     QTest::newRow("countdowns set without a command")
-        << Script{{1101, [](World &w) { w.link.IdleCountdown = 5000; }},
-                  {2001, [](World &w) { w.link.ReconnectCountdown = 10; }}}
+        << Script{{1101, [](World &w) { w.link.keepAliveIn(5000); }}, {2001, [](World &w) { w.link.reconnectIn(10); }}}
         << qint64(12001) << false;
     QTest::newRow("a report of two replies read outside a tick")
         << Script{{1301,
@@ -206,10 +205,10 @@ void TstLinkScheduler::sleepingChangesNoFrameAndNoTiming()
     QCOMPARE(scheduled.view.labels, everyTick.view.labels);
     QCOMPARE(scheduled.view.inputShown, everyTick.view.inputShown);
     QCOMPARE(scheduled.seam.notices, everyTick.seam.notices);
-    QCOMPARE(scheduled.link.Online, everyTick.link.Online);
-    QCOMPARE(scheduled.link.ConnectState, everyTick.link.ConnectState);
-    QCOMPARE(scheduled.link.IdleCountdown, everyTick.link.IdleCountdown);
-    QCOMPARE(scheduled.link.ReconnectCountdown, everyTick.link.ReconnectCountdown);
+    QCOMPARE(scheduled.link.online(), everyTick.link.online());
+    QCOMPARE(scheduled.link.connectState(), everyTick.link.connectState());
+    QCOMPARE(scheduled.link.idleCountdown(), everyTick.link.idleCountdown());
+    QCOMPARE(scheduled.link.reconnectCountdown(), everyTick.link.reconnectCountdown());
     QCOMPARE(scheduled.link.enumerations(), everyTick.link.enumerations());
     QVERIFY(scheduled.image == everyTick.image);
     // Most ticks were slept through.
@@ -244,7 +243,7 @@ void TstLinkScheduler::idleOnlineWakesOnlyForKeepAlives()
     LinkScheduler schedule(w.link);
     schedule.start();
     runScheduled(w, schedule, {}, 999);
-    QCOMPARE(w.link.ConnectState, uint8_t(2));
+    QCOMPARE(w.link.connectState(), uint8_t(2));
     w.frames.clear();
 
     const int before = schedule.ticksRun();
@@ -274,7 +273,7 @@ void TstLinkScheduler::offlineWakesOncePerSecondOrOnAReport()
                           }}};
     runScheduled(w, schedule, plugged, 12500);
     QCOMPARE(w.frames.value(0), Frame(12346, QByteArray::fromHex("0616")));
-    QCOMPARE(w.link.ConnectState, uint8_t(2));
+    QCOMPARE(w.link.connectState(), uint8_t(2));
 }
 
 void TstLinkScheduler::messageBoxOfflineHoldsTheTimer()
@@ -283,11 +282,11 @@ void TstLinkScheduler::messageBoxOfflineHoldsTheTimer()
     LinkScheduler schedule(w.link);
     schedule.start();
     runScheduled(w, schedule, {}, 999);
-    QVERIFY(w.link.Online);
+    QVERIFY(w.link.online());
 
     // A command's write fails; inside its message box the event loop goes on for 5 s.
     int wakesInBox = 0;
-    w.seam.whileOpen = [&] {
+    w.seam.whileNoticeShown = [&](const QString &) {
         for (const qint64 end = w.now + 5000; w.now < end;) {
             const qint64 due = schedule.nextTickDue();
             if (due < 0)
@@ -308,14 +307,14 @@ void TstLinkScheduler::messageBoxOfflineHoldsTheTimer()
     QCOMPARE(w.view.labels.last().second, false);
 
     // Closed: the look for the device is overdue and comes at the next tick.
-    w.seam.whileOpen = nullptr;
+    w.seam.whileNoticeShown = nullptr;
     w.dev.setPresent(true);
     const int enumerations = w.link.enumerations();
     QVERIFY(schedule.nextTickDue() >= 0);
     QVERIFY(schedule.nextTickDue() <= w.now);  // due at once
     schedule.wake();
     QCOMPARE(w.link.enumerations(), enumerations + 1);
-    QVERIFY(w.link.Online);
+    QVERIFY(w.link.online());
 }
 
 void TstLinkScheduler::noTickInsideARunningTick()
@@ -324,7 +323,7 @@ void TstLinkScheduler::noTickInsideARunningTick()
     LinkScheduler schedule(w.link);
     w.dev.setName("OTHER1");
     int enumerationsInBox = -1;
-    w.seam.whileOpen = [&] {
+    w.seam.whileNoticeShown = [&](const QString &) {
         QVERIFY(schedule.ticking());
         QCOMPARE(schedule.nextTickDue(), qint64(-1));
         const int before = w.link.enumerations();

@@ -6,7 +6,7 @@
 #include "firmware/core/firmwarefile.h"
 #include "firmware/core/firmwaretransfer.h"
 #include "model/payloads.h"
-#include "recordingseam.h"
+#include "fakes/answeringseam.h"
 #include "scenes/core/scenefile.h"
 #include "scenes/core/scenetransfer.h"
 #include "session/devicelock.h"
@@ -37,7 +37,7 @@ QByteArrayList payloads(std::initializer_list<Payload> list)
 // A session online with the simulated processor, its frames cleared.
 struct Online {
     SimulatedProcessor device;
-    RecordingSeam seam;
+    AnsweringSeam seam;
     Session s{device, seam};
     explicit Online(const std::function<void(ParameterImage &)> &prepare = {})
     {
@@ -73,7 +73,7 @@ void TstSession::readBackEndsCorrectedWithoutAView()
     SimulatedProcessor device;
     device.image().setEqGain(1, 4, 250);  // above +12 dB: the window cannot show it
     device.image().setChDelay(2, 600);
-    RecordingSeam seam;
+    AnsweringSeam seam;
     Session s(device, seam);
     QVERIFY(!s.readBackComplete());
     QVERIFY(tickUntilRead(s));
@@ -183,7 +183,7 @@ void TstSession::bandToggleRemembersTheGainItLeaves()
 void TstSession::waitUntilDrivesTheLinkByItsTimer()
 {
     SimulatedProcessor device;
-    RecordingSeam seam;
+    AnsweringSeam seam;
     Session s(device, seam);
     QVERIFY(s.connect(5000));
     QVERIFY(!s.linkTimer().isEnabled());  // given back as it was
@@ -205,7 +205,7 @@ void TstSession::cancelStopsATransferBetweenFrames()
 {
     QFETCH(int, cancelAfter);
     SimulatedProcessor device;
-    RecordingSeam seam;
+    AnsweringSeam seam;
     Session s(device, seam);
     s.setTransferWait([](int) {});
     QVERIFY(tickUntilRead(s));
@@ -220,8 +220,8 @@ void TstSession::cancelStopsATransferBetweenFrames()
     const TransferResult r = s.runTransfer([&](BlockTransfer &t) { return writeStoredScenes(t, scenes); });
     QCOMPARE(r.status, TransferResult::Status::Cancelled);
     QCOMPARE(static_cast<int>(device.receivedFrames().size()), cancelAfter);
-    QVERIFY(!s.link().TransferActive);
-    QVERIFY(s.link().Online);  // the link stays: only the transfer stopped
+    QVERIFY(!s.link().transferActive());
+    QVERIFY(s.link().online());  // the link stays: only the transfer stopped
 
     // The token is fresh for the next transfer.
     device.setFrameObserver({});
@@ -236,7 +236,7 @@ void TstSession::secondLinkOnOneProcessorSendsNothingWhileTheFirstHoldsTheLock()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("processor.lock"));
     SimulatedProcessor device;
-    RecordingSeam seamA, seamB;
+    AnsweringSeam seamA, seamB;
     DeviceLock lockA(path), lockB(path);
     auto a = std::make_unique<Session>(device, seamA);
     Session b(device, seamB);
@@ -251,12 +251,12 @@ void TstSession::secondLinkOnOneProcessorSendsNothingWhileTheFirstHoldsTheLock()
     b.link().TryConnect(true);
     for (int i = 0; i < 100; ++i)
         b.link().LinkTick();
-    QVERIFY(!b.link().Online);
+    QVERIFY(!b.link().online());
     QVERIFY(!lockB.held());
     QVERIFY(device.receivedFrames().empty());
     QCOMPARE(device.openCount(), opens);
     QVERIFY(seamB.notices.isEmpty());
-    QVERIFY(a->link().Online);
+    QVERIFY(a->link().online());
 
     // Once the first is gone, the second connects.
     a.reset();

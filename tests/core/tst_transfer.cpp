@@ -14,10 +14,10 @@
 #include "scenes/core/scenefile.h"
 #include "scenes/core/scenetransfer.h"
 #include "sim/simulatedprocessor.h"
-#include "recordingseam.h"
+#include "fakes/answeringseam.h"
 
 using namespace korv;
-using korv::test::RecordingSeam;
+using korv::test::AnsweringSeam;
 
 namespace {
 
@@ -103,7 +103,7 @@ private:
     std::unique_ptr<SimulatedProcessor> dev;
     ParameterImage image;
     SceneTable scenes;
-    RecordingSeam seam;
+    AnsweringSeam seam;
     qint64 now = 0;
     std::unique_ptr<DeviceLink> link;
     QList<int> progress;
@@ -121,7 +121,7 @@ void TstTransfer::init()
     dev->setRestartTime(0);
     image = ParameterImage();
     scenes = SceneTable();
-    seam = RecordingSeam();
+    seam = AnsweringSeam();
     now = 0;
     link = std::make_unique<DeviceLink>(*dev, image, scenes, seam);
     link->setClock([this] { return now; });
@@ -188,7 +188,7 @@ void TstTransfer::loadWorkingImageWritesEveryBlockAndNotWaitsForTheLast()
     QCOMPARE(progress.first(), 7);
     QCOMPARE(progress.mid(1, 24).last(), 24);
     QCOMPARE(progress.last(), 100);
-    QCOMPARE(link->IdleCountdown, uint16_t(1000));
+    QCOMPARE(link->idleCountdown(), uint16_t(1000));
 }
 
 void TstTransfer::readStoredScenesGivesTheDeviceScenes()
@@ -203,7 +203,7 @@ void TstTransfer::readStoredScenesGivesTheDeviceScenes()
     QCOMPARE(sent().first(), QByteArray::fromHex("06150100"));
     QCOMPARE(sent().last(), QByteArray::fromHex("06150917"));
     QCOMPARE(progress.last(), 216 * 10 / 46);
-    QCOMPARE(link->IdleCountdown, uint16_t(400));
+    QCOMPARE(link->idleCountdown(), uint16_t(400));
 }
 
 void TstTransfer::strayReplyLandsWhereItSaysAndTheRequestedBlockIsStillFetched_data()
@@ -365,14 +365,14 @@ void TstTransfer::silenceBoundEndsTransfer()
     const QByteArrayList all = sent();
     QCOMPARE(all.count(all.last()), frames - silentFrom);
     QVERIFY(frames - silentFrom > 100);
-    QVERIFY(!link->TransferActive);
+    QVERIFY(!link->transferActive());
     QVERIFY(seam.notices.isEmpty());
     if (kind == Kind::Firmware) {
-        QVERIFY(!link->Online);  // left for the offline ticks to find again
-        QCOMPARE(link->ConnectState, uint8_t(0));
+        QVERIFY(!link->online());  // left for the offline ticks to find again
+        QCOMPARE(link->connectState(), uint8_t(0));
     } else {
-        QVERIFY(link->Online);
-        QCOMPARE(link->IdleCountdown, uint16_t(400));
+        QVERIFY(link->online());
+        QCOMPARE(link->idleCountdown(), uint16_t(400));
     }
 }
 
@@ -479,13 +479,13 @@ void TstTransfer::firmwareRestartIsFoundAgain()
 {
     dev->setRestartTime(60000);
     QVERIFY(run(Kind::Firmware).done());
-    QVERIFY(!link->Online);
-    QCOMPARE(link->ConnectState, uint8_t(0));
-    QCOMPARE(link->IdleCountdown, uint16_t(20000));
+    QVERIFY(!link->online());
+    QCOMPARE(link->connectState(), uint8_t(0));
+    QCOMPARE(link->idleCountdown(), uint16_t(20000));
     QVERIFY(dev->isRestarting());
     now += 1000;
     tick(3);
-    QVERIFY(!link->Online);  // still installing
+    QVERIFY(!link->online());  // still installing
     dev->finishRestart();
     QVERIFY(connectFully());
     QVERIFY(image == dev->image());
@@ -494,16 +494,16 @@ void TstTransfer::firmwareRestartIsFoundAgain()
 void TstTransfer::transferHoldsTheLink()
 {
     // Ticks and handler commands during the waits of a transfer put nothing on the wire.
-    link->IdleCountdown = 1;
+    link->keepAliveIn(1);
     BlockTransfer transfer(*link,
                            [this](int) {
                                const uint8_t mute[] = {0x05, 0x05, 0x00, 0x01};
                                link->SendCommand(mute, sizeof mute);
-                               link->ReconnectCountdown = 1;
+                               link->reconnectIn(1);
                                tick(3);
                            },
                            {});
-    QVERIFY(link->TransferActive);
+    QVERIFY(link->transferActive());
     QVERIFY(loadWorkingImage(transfer, loadImage).done());
     for (const QByteArray &frame : sent())
         QVERIFY2(frame.startsWith(QByteArray::fromHex("0541")), frame.toHex().constData());
@@ -540,8 +540,8 @@ void TstTransfer::unplugAtRandomFrameFailsAndReconnects()
         const int failedAt = scenes ? (result.scene - 1) * perScene + result.block : result.block;
         const bool lastWasFinal = kind == Kind::WriteScenes && (at - 1) % kSceneWriteBlocks == kSceneWriteBlocks - 1;
         QCOMPARE(failedAt, lastWasFinal ? at : at - 1);
-        QVERIFY(!link->Online);
-        QVERIFY(!link->TransferActive);
+        QVERIFY(!link->online());
+        QVERIFY(!link->transferActive());
         QVERIFY(seam.notices.isEmpty());  // the transfer reports, not the link
 
         dev->setPresent(true);

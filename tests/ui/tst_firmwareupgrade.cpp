@@ -94,15 +94,15 @@ void TstFirmwareUpgrade::upgradeStreamsTheFileAndProcessorIsFoundAgain()
     QCOMPARE(heads, (QByteArrayList{"05b00000", "05b00001", "05b00002", "05b0ffff"}));
     QCOMPARE(f->device.firmware(), file + QByteArray(4 * 32 - file.size(), '\xFF'));
     QVERIFY(f->ui().TickBar->isHidden());
-    QVERIFY(!f->link().Online);
-    QCOMPARE(f->link().ConnectState, uint8_t(0));
+    QVERIFY(!f->link().online());
+    QCOMPARE(f->link().connectState(), uint8_t(0));
     QCOMPARE(waits, 3);  // after each acknowledged frame, none after the final one
 
     f->tick();
     QCOMPARE(f->ui().BT_CONNECT->text(), QStringLiteral("OFF"));
     f->now += 1000;
     f->tick(2);
-    QVERIFY(!f->link().Online);  // still installing
+    QVERIFY(!f->link().online());  // still installing
     f->device.finishRestart();
     QVERIFY(f->settle());
     QVERIFY(f->imagesAgree());
@@ -134,7 +134,7 @@ void TstFirmwareUpgrade::refusedFileSendsNothing()
     f->window->Option_Sub5_Fun();
     QCOMPARE(f->seam.notices, (QStringList{message, chinese}));
     QVERIFY(f->sent().isEmpty());
-    QVERIFY(f->link().Online);
+    QVERIFY(f->link().online());
     QCOMPARE(f->window->firmware.size(), 0u);
 }
 
@@ -145,7 +145,7 @@ void TstFirmwareUpgrade::cancelledDialogDoesNothing()
     QCOMPARE(f->files.captions.size(), 1);
     QVERIFY(f->seam.notices.isEmpty());
     QVERIFY(f->sent().isEmpty());
-    QVERIFY(f->link().Online);
+    QVERIFY(f->link().online());
 }
 
 void TstFirmwareUpgrade::controlsAndCloseAreInertDuringUpgrade()
@@ -163,7 +163,7 @@ void TstFirmwareUpgrade::controlsAndCloseAreInertDuringUpgrade()
             QTest::mouseClick(f->ui().BT_CLOSE, Qt::LeftButton);
             f->window->on_BT_Mute_clicked(2);
             f->window->Option_Sub5_Fun();
-            f->link().IdleCountdown = 1;
+            f->link().keepAliveIn(1);
             f->tick(5);
         }
     });
@@ -214,7 +214,7 @@ void TstFirmwareUpgrade::silentForGoodEndsInFailure()
     QCOMPARE(f->sent().count(f->sent().last()), frames - 4);
     QCOMPARE(f->sent().last().left(4), QByteArray::fromHex("05b00004"));
     QCOMPARE(f->device.firmwareUpgrades(), 0);
-    QVERIFY(!f->link().Online);
+    QVERIFY(!f->link().online());
     QVERIFY(f->ui().TickBar->isHidden());
     QVERIFY(f->ui().BT_CLOSE->isEnabled());
     f->device.setFrameObserver({});
@@ -278,7 +278,7 @@ void TstFirmwareUpgrade::unplugAtRandomFrameFailsAndReconnects()
         QVERIFY2(f->seam.notices.size() == 1 && f->seam.notices[0].startsWith(QLatin1String("Upgrade failed")),
                  qPrintable(where));
         QCOMPARE(f->device.firmwareUpgrades(), 0);
-        QVERIFY(!f->link().Online);
+        QVERIFY(!f->link().online());
         QVERIFY(f->ui().BT_CLOSE->isEnabled());
         f->device.setPresent(true);
     }

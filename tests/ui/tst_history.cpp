@@ -868,7 +868,7 @@ void TstHistory::theProcessorsImageEndsHistoryAndComparison()
 
     switch (replacement) {
     case Replacement::Reconnection:
-        f.link().ReconnectCountdown = 1;
+        f.link().reconnectIn(1);
         break;
     case Replacement::SceneRecall:
         WindowFixture::choose(w.sceneEntry[0]);
@@ -890,10 +890,10 @@ void TstHistory::theProcessorsImageEndsHistoryAndComparison()
         WindowFixture::choose(w.resetEntry);
         break;
     }
-    for (int i = 0; i < 200 && f.link().ReconnectCountdown != 0; ++i)
+    for (int i = 0; i < 200 && f.link().reconnectCountdown() != 0; ++i)
         f.tick();
     f.tick();  // the processor's answer to the new connection: the read-back starts
-    QVERIFY(f.link().ReadingImage);
+    QVERIFY(f.link().readingImage());
     QVERIFY(f.settle());
     ParameterImage read = f.device.image();
     // The window takes the reset's high-pass of 24 Hz as 20 Hz.
@@ -916,9 +916,9 @@ void TstHistory::nothingWhileTheImageIsRead()
     Veltrano &w = *f.window;
     click(f.ui().channel[0].phase);
     const ParameterImage edited = f.image();
-    f.link().ReconnectCountdown = 1;
+    f.link().reconnectIn(1);
     f.tick(3);
-    QVERIFY(f.link().ReadingImage);
+    QVERIFY(f.link().readingImage());
     w.undoEntry->trigger();
     w.compareEntry->trigger();
     QVERIFY(f.image().chPhase(0) == edited.chPhase(0));

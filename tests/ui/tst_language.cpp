@@ -193,8 +193,8 @@ void TstLanguage::connectLabelFollowsTheLink()
     if (state == 2) {
         f.device.setPresent(false);
         f.window->Option_NoiseGate_Sub_Fun(2);  // the write fails
-        QVERIFY(!f.link().Online);
-        QCOMPARE(f.link().ConnectState, uint8_t(2));  // what the label must not go by
+        QVERIFY(!f.link().online());
+        QCOMPARE(f.link().connectState(), uint8_t(2));  // what the label must not go by
     }
     f.window->Option_Sub7_Fun();
     QCOMPARE(f.ui().BT_CONNECT->text(), english);

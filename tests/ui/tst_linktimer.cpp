@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/fakewatch.h"
+#include "fakes/fakewatch.h"
 #include "ui/uifixture.h"
 
 using namespace korv;

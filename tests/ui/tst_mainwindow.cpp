@@ -51,7 +51,7 @@ void TstMainWindow::startsIdleOfflineWithChannel1()
     QVERIFY(ui.BT_INPUT_LOW->styleSheet().contains("rgb(204, 204, 204)"));
     QVERIFY(window.WindowReady);
     QVERIFY(!window.ResetPending);
-    QCOMPARE(window.link().ConnectState, uint8_t(0));
+    QCOMPARE(window.link().connectState(), uint8_t(0));
     QVERIFY(window.image() == ParameterImage());
     for (int ch = 0; ch < kChannels; ++ch)
         QCOMPARE(ui.channel[ch].volumeSlider->value(), 600);

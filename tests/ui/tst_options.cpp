@@ -159,8 +159,8 @@ void TstOptions::resetReadsTheFactorySettingsBackAtOnce()
 
     f.device.setFrameObserver(nullptr);
     f.tick();  // the identity reply: the read-back starts
-    QVERIFY(f.link().ReadingImage);
-    QCOMPARE(f.link().ConnectState, uint8_t(1));
+    QVERIFY(f.link().readingImage());
+    QCOMPARE(f.link().connectState(), uint8_t(1));
     QVERIFY(f.goOnline());
     QCOMPARE(f.ui().channel[2].volumeSlider->value(), 600);
     QCOMPARE(f.image().eqGain(0, 4), uint16_t(120));

@@ -197,7 +197,7 @@ void TstReadBack::everythingAtOnceSendsNothingAndSelectsChannel1()
     w.DelayFieldActive = true;
 
     const QByteArrayList during = readBack(f);
-    QVERIFY(f.link().Online);
+    QVERIFY(f.link().online());
     QVERIFY(onlyRequests(during));
     QVERIFY(f.device.image() == reported);
 
@@ -259,7 +259,7 @@ void TstReadBack::refreshOutsideTheLinkSendsNothingEither()
     f.window->Update_All_State();
     QVERIFY(f.sent().isEmpty());
     QCOMPARE(f.ui().channel[1].volumeSlider->value(), 200);
-    QVERIFY(!f.link().ApplyingImage);
+    QVERIFY(!f.link().applyingImage());
 }
 
 void TstReadBack::highPass24HzAfterFactoryReset_data()
@@ -385,25 +385,25 @@ void TstReadBack::paintingWaitsForTheSceneNames()
 {
     for (const bool unplug : {false, true}) {
         WindowFixture f;
-        for (int i = 0; i < 200 && f.link().ConnectState != 2; ++i)
+        for (int i = 0; i < 200 && f.link().connectState() != 2; ++i)
             f.tick();
-        QCOMPARE(f.link().ConnectState, uint8_t(2));
-        QVERIFY(f.link().ReadingSceneNames);
+        QCOMPARE(f.link().connectState(), uint8_t(2));
+        QVERIFY(f.link().readingSceneNames());
         QVERIFY(!f.window->updatesEnabled());
         if (unplug) {
             f.device.setPresent(false);
             f.tick(4);
-            QVERIFY(!f.link().Online);
+            QVERIFY(!f.link().online());
         } else {
-            for (int i = 0; i < 40 && f.link().ReadingSceneNames; ++i)
+            for (int i = 0; i < 40 && f.link().readingSceneNames(); ++i)
                 f.tick();
-            QVERIFY(!f.link().ReadingSceneNames);
+            QVERIFY(!f.link().readingSceneNames());
         }
         QVERIFY(f.window->updatesEnabled());
     }
     // A processor that never names its scenes: the hold runs out by itself.
     WindowFixture f;
-    for (int i = 0; i < 200 && f.link().ConnectState != 2; ++i)
+    for (int i = 0; i < 200 && f.link().connectState() != 2; ++i)
         f.tick();
     f.device.leaveUnanswered(1 << 20);
     QVERIFY(!f.window->updatesEnabled());

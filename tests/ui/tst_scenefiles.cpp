@@ -201,7 +201,7 @@ void TstSceneFiles::saveAllWritesStoredScenes()
     }
     QCOMPARE(f->sent().size(), 216);
     QVERIFY(f->ui().TickBar->isHidden());
-    QCOMPARE(f->link().IdleCountdown, uint16_t(400));
+    QCOMPARE(f->link().idleCountdown(), uint16_t(400));
     QVERIFY(f->seam.notices.isEmpty());
 }
 
@@ -363,14 +363,14 @@ void TstSceneFiles::unansweredBlockEndsInFailureMessage()
     QCOMPARE(f->sent().count(f->sent().first()), f->sent().size());
     QVERIFY(f->now - start >= BlockTransfer::kAnswerTimeoutMs);
     QVERIFY(f->ui().TickBar->isHidden());
-    QCOMPARE(f->link().IdleCountdown, uint16_t(400));
-    QVERIFY(!f->link().TransferActive);
+    QCOMPARE(f->link().idleCountdown(), uint16_t(400));
+    QVERIFY(!f->link().transferActive());
     QVERIFY(f->ui().channel[0].mute->isEnabled());
     QVERIFY(f->ui().BT_SENCE->isEnabled());
     QVERIFY(!f->ui().BT_CONNECT->isEnabled());  // disabled before, disabled after
     // A failed load re-reads the processor, so the window shows what it really holds.
     f->device.leaveUnanswered(0);
-    QCOMPARE(f->link().ReconnectCountdown, uint16_t(op == Op::SaveAll ? 0 : 10));
+    QCOMPARE(f->link().reconnectCountdown(), uint16_t(op == Op::SaveAll ? 0 : 10));
 }
 
 void TstSceneFiles::editDuringTransferSendsNothing()
@@ -394,8 +394,8 @@ void TstSceneFiles::editDuringTransferSendsNothing()
             f->window->on_BT_Mute_clicked(1);  // a handler reached some other way
             f->window->on_Slider_Total_Bar_valueChanged(300);
             f->window->sceneEntry[4]->trigger();
-            f->link().ReconnectCountdown = 1;
-            f->link().IdleCountdown = 1;
+            f->link().reconnectIn(1);
+            f->link().keepAliveIn(1);
             f->tick(5);
         }
         waits << 0;
@@ -562,7 +562,7 @@ void TstSceneFiles::unplugAtRandomBlockFailsAndReconnects()
         runOp(*f->window, op);
         const QString where = QStringLiteral("trial %1, unplugged after frame %2").arg(trial).arg(at);
         QVERIFY2(f->seam.notices.size() == 1 && f->seam.notices[0].startsWith(failure), qPrintable(where));
-        QVERIFY(!f->link().Online);
+        QVERIFY(!f->link().online());
         QVERIFY(f->ui().TickBar->isHidden());
         QVERIFY(f->ui().channel[2].phase->isEnabled());
         f->files.paths.clear();

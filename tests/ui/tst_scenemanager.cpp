@@ -64,10 +64,10 @@ struct SceneFixture : WindowFixture {
     bool unplug()
     {
         device.setPresent(false);
-        for (int i = 0; i < 2000 && link().Online; ++i)
+        for (int i = 0; i < 2000 && link().online(); ++i)
             tick();
         seam.notices.clear();
-        return !link().Online;
+        return !link().online();
     }
 
     // A forced reconnection and the whole read-back, scene names included.
@@ -75,7 +75,7 @@ struct SceneFixture : WindowFixture {
     {
         link().TryConnect(true);
         tick();
-        return link().ReadingImage && goOnline();
+        return link().readingImage() && goOnline();
     }
 
     bool tableIs(const SceneTable &expected)
@@ -162,7 +162,7 @@ void TstSceneManager::initTestCase()
 void TstSceneManager::openingNeedsTheProcessor()
 {
     SceneFixture f;
-    QVERIFY(!f.link().Online);
+    QVERIFY(!f.link().online());
     QCOMPARE(f.open(), nullptr);
     QCOMPARE(f.seam.notices, QStringList{QStringLiteral("请先联机！")});
     QCOMPARE(f.visibleManagers(), 0);
@@ -382,7 +382,7 @@ void TstSceneManager::nothingTicked()
     QVERIFY(f.sent().isEmpty());
     QVERIFY(f.tableIs(before));
     QCOMPARE(f.marks(), marks);
-    QCOMPARE(f.link().ReconnectCountdown, uint16_t(0));
+    QCOMPARE(f.link().reconnectCountdown(), uint16_t(0));
 }
 
 void TstSceneManager::save_data()
@@ -466,7 +466,7 @@ void TstSceneManager::recallSendsAfterTheMessageAndReadsBack()
     QCOMPARE(f.seam.notices, QStringList{QStringLiteral("场景加载成功，请耐心等待参数更新!")});
     QVERIFY(sentWhileShown.isEmpty());
     QCOMPARE(f.sent(), QByteArrayList{hex("05 0f 02")});
-    QCOMPARE(f.link().ReconnectCountdown, uint16_t(100));
+    QCOMPARE(f.link().reconnectCountdown(), uint16_t(100));
 
     // The reconnection, and with it the read-back, begins on the 100th tick.
     f.clearSent();
@@ -497,7 +497,7 @@ void TstSceneManager::emptySceneIsNotRecalledOrDeleted()
     QCOMPARE(f.seam.notices, QStringList{QStringLiteral("Please select a avlid sence!")});
     QVERIFY(f.seam.questions.isEmpty());
     QVERIFY(f.sent().isEmpty());
-    QCOMPARE(f.link().ReconnectCountdown, uint16_t(0));
+    QCOMPARE(f.link().reconnectCountdown(), uint16_t(0));
 }
 
 void TstSceneManager::deleteKeepsTheName()
@@ -562,7 +562,7 @@ void TstSceneManager::offlineChangesNothing()
     QVERIFY(f.seam.questions.isEmpty());
     QVERIFY(f.tableIs(before));
     QCOMPARE(f.marks(), marks);
-    QCOMPARE(f.link().ReconnectCountdown, uint16_t(0));
+    QCOMPARE(f.link().reconnectCountdown(), uint16_t(0));
 
     // Plugged in again, the processor still has the scene as it was.
     f.device.setPresent(true);
@@ -588,7 +588,7 @@ void TstSceneManager::lostWhileTheRecallMessageIsShown()
     QVERIFY(lost);
     QCOMPARE(f.seam.notices, QStringList{QStringLiteral("请先联机！")});  // unplug() cleared the first
     QVERIFY(f.sent().isEmpty());
-    QCOMPARE(f.link().ReconnectCountdown, uint16_t(0));
+    QCOMPARE(f.link().reconnectCountdown(), uint16_t(0));
 }
 
 // While the image is read back the link drops set commands: a save then would be
@@ -601,7 +601,7 @@ void TstSceneManager::savingDuringTheReadBackIsRefused()
     ui.check[1]->click();
     ui.BT_CALL->click();
     f.tick(101);
-    QVERIFY(f.link().ReadingImage);
+    QVERIFY(f.link().readingImage());
 
     f.seam.notices.clear();
     f.clearSent();
@@ -647,7 +647,7 @@ void TstSceneManager::refusedDuringTheReadBackSaysWhy()
     SenceManageForm &ui = f.open()->form();
     f.link().TryConnect(true);
     f.tick();
-    QVERIFY(f.link().ReadingImage);
+    QVERIFY(f.link().readingImage());
     f.seam.notices.clear();
     f.clearSent();
     const SceneTable before = f.window->scenes();

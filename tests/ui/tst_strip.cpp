@@ -372,7 +372,7 @@ void TstStrip::offlineEditsChangeImageOnly()
     f.device.setName("OTHER1");
     f.tick();
     QVERIFY(f.device.isOpen());
-    QVERIFY(!f.link().Online);
+    QVERIFY(!f.link().online());
     f.clearSent();
     MainForm &ui = f.ui();
 

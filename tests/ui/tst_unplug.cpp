@@ -74,8 +74,8 @@ void TstUnplug::unplugAtRandomFrameOfTheReadBack()
         const int frame = 1 + static_cast<int>(random() % 34);
         f.varyDeviceImage(random);
         f.device.unplugAfter(frame);
-        f.link().ReconnectCountdown = 1;
-        QVERIFY2(f.tickUntil([&] { return !f.link().Online && f.label() == QStringLiteral("已断开"); }),
+        f.link().reconnectIn(1);
+        QVERIFY2(f.tickUntil([&] { return !f.link().online() && f.label() == QStringLiteral("已断开"); }),
                  qPrintable(QStringLiteral("trial %1, frame %2").arg(trial).arg(frame)));
         QCOMPARE(f.seam.notices.size(), trial + 1);
         QCOMPARE(f.seam.notices.last(), QStringLiteral("机器通讯异常！"));
@@ -118,12 +118,12 @@ void TstUnplug::silenceAtRandomBlockOfTheReadBack()
     QVERIFY(f.tickUntil([&] { return f.readBackDone(); }));
     for (int trial = 0; trial < 20; ++trial) {
         f.varyDeviceImage(random);
-        f.link().ReconnectCountdown = 1;
+        f.link().reconnectIn(1);
         f.step();  // the identity is answered
-        QVERIFY(f.link().ReadingImage);
+        QVERIFY(f.link().readingImage());
         f.tick(2 * static_cast<int>(random() % 24));  // some blocks arrive
         f.device.leaveUnanswered(1000000);
-        QVERIFY(f.tickUntil([&] { return !f.link().Online && f.label() == QStringLiteral("已断开"); }));
+        QVERIFY(f.tickUntil([&] { return !f.link().online() && f.label() == QStringLiteral("已断开"); }));
         QVERIFY(f.ui().TickBar->isHidden());
 
         f.device.leaveUnanswered(0);

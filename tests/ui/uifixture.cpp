@@ -23,7 +23,7 @@ bool WindowFixture::goOnline()
     for (int i = 0; i < 200 && !link().readBackComplete(); ++i)
         tick();
     clearSent();
-    return link().Online && link().ConnectState == 2;
+    return link().online() && link().connectState() == 2;
 }
 
 void WindowFixture::tick(int n)

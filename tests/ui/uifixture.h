@@ -9,6 +9,7 @@
 
 #include "app/veltrano.h"
 #include "dialogs/messagebox.h"
+#include "fakes/answeringseam.h"
 #include "forms/mainform.h"
 #include "model/texts.h"
 #include "sim/simulatedprocessor.h"
@@ -17,30 +18,6 @@ class QAction;
 class QLineEdit;
 
 namespace korv::test {
-
-// Answers message boxes in place of the user and records what was shown.
-struct AnsweringSeam : MessageSeam {
-    QStringList notices;
-    QStringList questions;
-    std::deque<bool> answers;  // Yes/No for the next questions; Yes when empty
-    // Runs while a notice is on screen, as the user would see the program then.
-    std::function<void(const QString &)> whileNoticeShown;
-    void notice(const QString &text) override
-    {
-        notices << text;
-        if (whileNoticeShown)
-            whileNoticeShown(text);
-    }
-    bool question(const QString &text) override
-    {
-        questions << text;
-        if (answers.empty())
-            return true;
-        const bool yes = answers.front();
-        answers.pop_front();
-        return yes;
-    }
-};
 
 // Answers file dialogs in place of the user: each dialog takes the next queued
 // path (an empty one is a cancelled dialog) and records its caption and filter,

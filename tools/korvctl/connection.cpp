@@ -89,7 +89,7 @@ bool Connection::prepare(QString *error)
 int Connection::open(QString *error)
 {
     if (open_)
-        return session_->link().Online ? kDone : kNoProcessor;
+        return session_->link().online() ? kDone : kNoProcessor;
     if (!lock_.acquire()) {
         *error = lock_.holderText();
         return kNoProcessor;
@@ -106,7 +106,7 @@ int Connection::open(QString *error)
             *error = QStringLiteral("no processor found (USB %1:%2)")
                          .arg(kVendorId, 4, 16, QLatin1Char('0'))
                          .arg(kProductId, 4, 16, QLatin1Char('0'));
-        else if (!messages_.notices.isEmpty() && !link.Online)
+        else if (!messages_.notices.isEmpty() && !link.online())
             *error = QStringLiteral("the device found does not answer as a %1 processor (its name does not match)")
                          .arg(QLatin1String(kDeviceName));
         else

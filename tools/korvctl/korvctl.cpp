@@ -193,7 +193,7 @@ int Runner::run(const Command &cmd)
     if (const int code = needProcessor())
         return code;
     Session &s = c_.session();
-    if (!s.link().Online)
+    if (!s.link().online())
         return linkLost();
     const QString &n = qs(cmd.name);
     int code = kUsage;
@@ -299,7 +299,7 @@ int Runner::sendTo(const ParameterImage &target, bool dryRun, const QString &wha
         return kDone;
     }
     sendDifference(s.link(), s.image(), target);
-    if (!s.link().Online)
+    if (!s.link().online())
         return linkLost();
     takeNamedSettings(s.image(), target);
     out_.line(QStringLiteral("%1: %2 command(s) sent").arg(what).arg(commands.size()));
@@ -405,7 +405,7 @@ int Runner::sceneSave(const Command &cmd)
     storeSceneName(t.names[i], name);
     t.valid[i] = true;
     c_.session().send(payload::sceneSave(cmd.scene, t.names[i].data()));
-    if (!c_.session().link().Online)
+    if (!c_.session().link().online())
         return linkLost();
     out_.line(QStringLiteral("saved the current settings as scene %1 \"%2\"").arg(cmd.scene).arg(name));
     out_.object({{QStringLiteral("saved"), cmd.scene}, {QStringLiteral("name"), name}});
@@ -435,7 +435,7 @@ int Runner::sceneDelete(const Command &cmd)
         return out_.fail(kUsage, QStringLiteral("scene %1 is empty").arg(cmd.scene));
     s.scenes().valid[i] = false;
     s.send(payload::sceneDelete(cmd.scene));
-    if (!s.link().Online)
+    if (!s.link().online())
         return linkLost();
     out_.line(QStringLiteral("deleted scene %1").arg(cmd.scene));
     out_.object({{QStringLiteral("deleted"), cmd.scene}});
