@@ -13,7 +13,7 @@ namespace korv {
 // The ranges of the codes an edit may store.
 constexpr uint16_t kMaxVolumeCode = 600;  // 0 dB
 constexpr uint16_t kMaxDelaySteps = 500;
-constexpr uint16_t kFlatGainCode = 120;   // a band at 0 dB
+constexpr uint16_t kFlatGainCode = 120;  // a band at 0 dB
 
 // Volume code (Total_Vol, CH_Vol): code / 10 - 60 dB, e.g. "-12.5dB", "0.0dB".
 QString volumeText(uint16_t code);

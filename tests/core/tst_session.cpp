@@ -109,16 +109,16 @@ void TstSession::syncGroupFollowsAndGoesFirst()
 
     QVERIFY(s.setChannelVolume(0, 450));
     QVERIFY(!s.setChannelVolume(2, 600));  // CH1 would pass 600
-    QVERIFY(!s.setChannelVolume(0, 40));  // CH3 would drop below 0
+    QVERIFY(!s.setChannelVolume(0, 40));   // CH3 would drop below 0
     QVERIFY(!s.setChannelDelay(0, 20, 10));
     QVERIFY(s.setChannelDelay(0, 5, -5));
-    QCOMPARE(s.toggleMute(0), uint8_t(1));  // CH3 was muted: it toggles its own state
+    QCOMPARE(s.toggleMute(0), uint8_t(1));   // CH3 was muted: it toggles its own state
     QCOMPARE(s.togglePhase(1), uint8_t(1));  // not synced: alone
 
-    QCOMPARE(o.device.receivedPayloads(),
-             payloads({payload::channelVolume(2, 350), payload::channelVolume(0, 450), payload::delay(2, 490),
-                       payload::delay(0, 5), payload::channelMute(2, 0), payload::channelMute(0, 1),
-                       payload::phase(1, 1)}));
+    QCOMPARE(
+        o.device.receivedPayloads(),
+        payloads({payload::channelVolume(2, 350), payload::channelVolume(0, 450), payload::delay(2, 490),
+                  payload::delay(0, 5), payload::channelMute(2, 0), payload::channelMute(0, 1), payload::phase(1, 1)}));
     QCOMPARE(s.image().chVol(1), uint16_t(400));
     QVERIFY(o.device.image() == s.image());
 }

@@ -231,8 +231,8 @@ struct Seen {
     SceneTable scenes;
 
     explicit Seen(Veltrano &w)
-        : image(w.image()), screens(screensOf(w)), steps(w.history().steps()),
-          comparing(w.history().comparing()), linked(w.links().isLinked(0)), scenes(w.scenes())
+        : image(w.image()), screens(screensOf(w)), steps(w.history().steps()), comparing(w.history().comparing()),
+          linked(w.links().isLinked(0)), scenes(w.scenes())
     {
     }
     bool operator==(const Seen &o) const
