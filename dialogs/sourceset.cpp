@@ -3,7 +3,6 @@
 #include "forms/sourcesetui.h"
 #include "model/objectnames.h"
 #include "model/parameterimage.h"
-#include "model/payloads.h"
 #include "model/texts.h"
 
 namespace korv {
@@ -14,8 +13,8 @@ const TextPair kTitleLine = {"输入分配", "MatrixSet"};
 const TextPair kWindowTitle = {"输入分配", "MaxtrixSet"};
 }  // namespace
 
-SourceSet::SourceSet(ParameterImage &image, std::function<void(const Payload &)> send, QWidget *parent)
-    : FramelessDialog(parent), ui(std::make_unique<Ui::SourceSet>()), image_(image), send_(std::move(send))
+SourceSet::SourceSet(const ParameterImage &image, SetCell setCell, QWidget *parent)
+    : FramelessDialog(parent), ui(std::make_unique<Ui::SourceSet>()), image_(image), setCell_(std::move(setCell))
 {
     ui->setupUi(this);
     ui->lineEdit->setText(tr2(kTitleLine));
@@ -53,8 +52,7 @@ void SourceSet::MatrixEn_Click_Process()
     const int row = *n / 100 - 1;
     if (col < 0 || col >= kChannels || row < 0 || row >= kMatrixRows)
         return;
-    image_.setMatrix(row, col, box->isChecked() ? 1 : 0);
-    send_(payload::matrixCell(image_, row, col));
+    setCell_(row, col, box->isChecked());
 }
 
 }  // namespace korv

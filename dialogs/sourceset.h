@@ -8,20 +8,19 @@
 namespace korv {
 
 class ParameterImage;
-struct Payload;
 namespace Ui {
 class SourceSet;
 }
 
 // The routing matrix: which inputs IN1..IN4 feed which outputs CH1..CH6. Every
-// click changes one cell of the image's Matrix and sends that cell. The
+// click sets one cell of the image's Matrix through setCell, which sends it. The
 // boxes show the image as it was when the dialog was made, or as undo, redo or
 // A/B last set it (a read-back does not touch them); the language is taken once.
 class SourceSet : public FramelessDialog {
     Q_OBJECT
 public:
-    // send goes to the processor only while it is online.
-    SourceSet(ParameterImage &image, std::function<void(const Payload &)> send, QWidget *parent = nullptr);
+    using SetCell = std::function<void(int row, int col, bool on)>;
+    SourceSet(const ParameterImage &image, SetCell setCell, QWidget *parent = nullptr);
     ~SourceSet() override;
 
     Ui::SourceSet &form() { return *ui; }
@@ -35,8 +34,8 @@ public:
 
 private:
     std::unique_ptr<Ui::SourceSet> ui;
-    ParameterImage &image_;
-    std::function<void(const Payload &)> send_;
+    const ParameterImage &image_;
+    SetCell setCell_;
 };
 
 }  // namespace korv

@@ -19,7 +19,7 @@ void Veltrano::on_BT_MATRIX_clicked()
 {
     if (matrixDialog_)
         return;
-    matrixDialog_ = new SourceSet(image_, [this](const Payload &p) { session_.send(p); });
+    matrixDialog_ = new SourceSet(image_, [this](int row, int col, bool on) { session_.setMatrixCell(row, col, on); });
     matrixDialog_->setAttribute(Qt::WA_DeleteOnClose);
     // Cleared as soon as it closes, before its deferred deletion: the next press opens a new one.
     connect(matrixDialog_, &QDialog::finished, this, [this] { matrixDialog_ = nullptr; });

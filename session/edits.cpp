@@ -159,6 +159,12 @@ void Session::setEqBypass(int c, bool bypassed)
     sendBypass(c);
 }
 
+void Session::setMatrixCell(int row, int col, bool on)
+{
+    image_.setMatrix(row, col, on ? 1 : 0);
+    send(payload::matrixCell(image_, row, col));
+}
+
 bool Session::setInputSource(uint8_t source)
 {
     if (image_.inputSource() == source)

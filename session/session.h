@@ -103,6 +103,8 @@ public:
     void setAllMuted(bool muted);
     void setMasterVolume(uint16_t code);
     void setEqBypass(int c, bool bypassed);
+    // One cell of the routing matrix: input row feeds output col.
+    void setMatrixCell(int row, int col, bool on);
     // False when the processor already takes that input.
     bool setInputSource(uint8_t source);
     void setNoiseGate(uint8_t level);
