@@ -75,7 +75,7 @@ void BlockTransfer::hideProgress() const
         hideProgress_();
 }
 
-void BlockTransfer::setIdleCountdown(uint16_t ticks)
+void BlockTransfer::keepAliveIn(uint16_t ticks)
 {
     link_.keepAliveIn(ticks);
 }

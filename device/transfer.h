@@ -75,7 +75,8 @@ public:
     void wait(int ms) const;
     void progress(int value) const;
     void hideProgress() const;
-    void setIdleCountdown(uint16_t ticks);
+    // The link's next keep-alive comes after that many ticks.
+    void keepAliveIn(uint16_t ticks);
     DeviceLink &link() { return link_; }
 
     // Accepts a reply whose payload byte 1 is code: the acknowledgement of a block write.

@@ -31,7 +31,7 @@ TransferResult sendFirmware(BlockTransfer &transfer, const FirmwareImage &firmwa
     while (static_cast<uint32_t>(n + 1) * kFirmwareChunk < firmware.size()) {
         const auto status = transfer.exchange(
             payload::firmwareFrame(static_cast<uint16_t>(n), firmware.chunk(n)),
-            BlockTransfer::acknowledgedBy(reply::FirmwareAck), [&] { transfer.setIdleCountdown(kIdleFrame); },
+            BlockTransfer::acknowledgedBy(reply::FirmwareAck), [&] { transfer.keepAliveIn(kIdleFrame); },
             [&] {
                 transfer.wait(kFrameWaitMs);
                 transfer.progress(firmwareProgress(n));

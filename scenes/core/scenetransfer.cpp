@@ -35,7 +35,7 @@ TransferResult loadWorkingImage(BlockTransfer &transfer, const ParameterImage &i
         const BlockTransfer::Accept accept =
             k < kLastImageBlock ? BlockTransfer::acknowledgedBy(reply::ImageBlockAck) : BlockTransfer::Accept{};
         const auto status = transfer.exchange(
-            payload::imageBlockWrite(image, k), accept, [&] { transfer.setIdleCountdown(kIdleImageBlock); },
+            payload::imageBlockWrite(image, k), accept, [&] { transfer.keepAliveIn(kIdleImageBlock); },
             [&] {
                 transfer.wait(kBlockWaitMs);
                 transfer.progress(k);
@@ -47,7 +47,7 @@ TransferResult loadWorkingImage(BlockTransfer &transfer, const ParameterImage &i
     }
     // The processor applies the new settings; the bar runs on meanwhile.
     for (int value = 25; value <= 100; ++value) {
-        transfer.setIdleCountdown(kIdleImageTail);
+        transfer.keepAliveIn(kIdleImageTail);
         transfer.wait(kBlockWaitMs);
         transfer.progress(value);
     }
@@ -73,7 +73,7 @@ TransferResult readStoredScenes(BlockTransfer &transfer, StoredScenes &scenes)
             };
             const auto status = transfer.exchange(payload::sceneBlockRequest(n, k), accept, [&] {
                 ++requests;
-                transfer.setIdleCountdown(kIdleSceneRequest);
+                transfer.keepAliveIn(kIdleSceneRequest);
                 transfer.progress(requests * 10 / 46);  // trunc(c / 4.6): the bar ends near 47
                 transfer.wait(kReadWaitMs);
             });
@@ -81,7 +81,7 @@ TransferResult readStoredScenes(BlockTransfer &transfer, StoredScenes &scenes)
                 return TransferResult::failed(status, n, k);
         }
     }
-    transfer.setIdleCountdown(kIdleAfterRead);
+    transfer.keepAliveIn(kIdleAfterRead);
     return {};
 }
 
@@ -96,18 +96,18 @@ TransferResult writeStoredScenes(BlockTransfer &transfer, const StoredScenes &sc
             const auto status =
                 transfer.exchange(payload::sceneBlockWrite(n, k, scenes.record(n) + k * kSceneWriteBlock), accept, [&] {
                     ++sends;
-                    transfer.setIdleCountdown(kIdleSceneBlock);
+                    transfer.keepAliveIn(kIdleSceneBlock);
                     transfer.progress(sends * 10 / 47);  // trunc(s / 4.7): the bar ends near 47
                 });
             if (status != TransferResult::Status::Done)
                 return TransferResult::failed(status, n, k);
         }
-        transfer.setIdleCountdown(kIdleSceneStored);
+        transfer.keepAliveIn(kIdleSceneStored);
         transfer.wait(kSceneStoreWaitMs);
     }
     // Every block is out: the bar goes before the processor's last second of storing.
     transfer.hideProgress();
-    transfer.setIdleCountdown(kIdleSceneStored);
+    transfer.keepAliveIn(kIdleSceneStored);
     transfer.wait(kSceneStoreWaitMs);
     return {};
 }
