@@ -7,7 +7,6 @@
 
 #include "app/veltrano.h"
 #include "forms/mainform.h"
-#include "model/payloads.h"
 
 namespace korv {
 

@@ -8,7 +8,6 @@
 #include "forms/styles.h"
 #include "model/debuglog.h"
 #include "model/objectnames.h"
-#include "model/payloads.h"
 #include "model/texts.h"
 
 namespace korv {

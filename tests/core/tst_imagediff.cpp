@@ -14,6 +14,7 @@
 #include "device/frame.h"
 #include "model/imagediff.h"
 #include "sim/simulatedprocessor.h"
+#include "../payloadbytes.h"
 #include "../randomimage.h"
 
 using namespace korv;
@@ -24,14 +25,6 @@ namespace {
 QByteArray hex(const char *s)
 {
     return QByteArray::fromHex(s);
-}
-
-QByteArrayList asBytes(const std::vector<Payload> &payloads)
-{
-    QByteArrayList out;
-    for (const Payload &p : payloads)
-        out << p.toByteArray();
-    return out;
 }
 
 // Bytes no command writes: label, version, password and the reserved ranges.
@@ -451,7 +444,7 @@ void TstImageDiff::oneChangedFieldOneCommand()
     from.resetToDefaults();
     ParameterImage to = from;
     to.data()[at] = static_cast<uint8_t>(value);
-    QCOMPARE(asBytes(imageDifference(from, to)), QByteArrayList{command});
+    QCOMPARE(payloadBytes(imageDifference(from, to)), QByteArrayList{command});
 }
 
 void TstImageDiff::speakersAreSparedOnTheWay_data()
@@ -507,7 +500,7 @@ void TstImageDiff::speakersAreSparedOnTheWay()
         a.setEqGain(0, band, static_cast<uint16_t>(from.value(3 + band, 120)));
         b.setEqGain(0, band, static_cast<uint16_t>(to.value(3 + band, 120)));
     }
-    QCOMPARE(asBytes(imageDifference(a, b)), commands);
+    QCOMPARE(payloadBytes(imageDifference(a, b)), commands);
 }
 
 QTEST_APPLESS_MAIN(TstImageDiff)

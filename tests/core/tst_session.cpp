@@ -6,6 +6,7 @@
 #include "firmware/core/firmwarefile.h"
 #include "firmware/core/firmwaretransfer.h"
 #include "model/payloads.h"
+#include "payloadbytes.h"
 #include "fakes/answeringseam.h"
 #include "scenes/core/scenefile.h"
 #include "scenes/core/scenetransfer.h"
@@ -24,14 +25,6 @@ bool tickUntilRead(Session &s, int n = 200)
     for (int i = 0; i < n && !s.readBackComplete(); ++i)
         s.link().LinkTick();
     return s.readBackComplete();
-}
-
-QByteArrayList payloads(std::initializer_list<Payload> list)
-{
-    QByteArrayList out;
-    for (const Payload &p : list)
-        out << p.toByteArray();
-    return out;
 }
 
 // A session online with the simulated processor, its frames cleared.
@@ -115,10 +108,10 @@ void TstSession::syncGroupFollowsAndGoesFirst()
     QCOMPARE(s.toggleMute(0), uint8_t(1));   // CH3 was muted: it toggles its own state
     QCOMPARE(s.togglePhase(1), uint8_t(1));  // not synced: alone
 
-    QCOMPARE(
-        o.device.receivedPayloads(),
-        payloads({payload::channelVolume(2, 350), payload::channelVolume(0, 450), payload::delay(2, 490),
-                  payload::delay(0, 5), payload::channelMute(2, 0), payload::channelMute(0, 1), payload::phase(1, 1)}));
+    QCOMPARE(o.device.receivedPayloads(),
+             payloadBytes({payload::channelVolume(2, 350), payload::channelVolume(0, 450), payload::delay(2, 490),
+                           payload::delay(0, 5), payload::channelMute(2, 0), payload::channelMute(0, 1),
+                           payload::phase(1, 1)}));
     QCOMPARE(s.image().chVol(1), uint16_t(400));
     QVERIFY(o.device.image() == s.image());
 }
@@ -148,23 +141,23 @@ void TstSession::linkedPartnersFollowUnderTheEditedChannelsMode()
 
     QCOMPARE(s.setBandGain(0, 5, 150), Session::Channels{1});
     QCOMPARE(img.eqGain(1, 5), uint16_t(150));
-    QCOMPARE(sent(), payloads({payload::eqBand(img, 1, 5), payload::eqBand(img, 0, 5)}));
+    QCOMPARE(sent(), payloadBytes({payload::eqBand(img, 1, 5), payload::eqBand(img, 0, 5)}));
 
     QCOMPARE(s.setFilterType(Filter::HighPass, 0, 1), Session::Channels{});
     QCOMPARE(img.hpfType(1), uint8_t(0));
-    QCOMPARE(sent(), payloads({payload::highPass(img, 0)}));
+    QCOMPARE(sent(), payloadBytes({payload::highPass(img, 0)}));
 
     QCOMPARE(s.setBandQ(1, 6, 50), Session::Channels{});
     QCOMPARE(img.eqQ(0, 6), uint8_t(30));
-    QCOMPARE(sent(), payloads({payload::eqBand(img, 1, 6)}));
+    QCOMPARE(sent(), payloadBytes({payload::eqBand(img, 1, 6)}));
 
     QCOMPARE(s.setFilterFrequency(Filter::LowPass, 1, 5000, Session::Order::OwnFirst), Session::Channels{0});
     QCOMPARE(img.lpfFreq(0), uint16_t(5000));
-    QCOMPARE(sent(), payloads({payload::lowPass(img, 1), payload::lowPass(img, 0)}));
+    QCOMPARE(sent(), payloadBytes({payload::lowPass(img, 1), payload::lowPass(img, 0)}));
 
     QCOMPARE(s.setFilterSlope(Filter::LowPass, 1, std::nullopt), Session::Channels{0});
     QCOMPARE(img.lpfOff(0), uint8_t(1));
-    QCOMPARE(sent(), payloads({payload::lowPass(img, 0), payload::lowPass(img, 1)}));
+    QCOMPARE(sent(), payloadBytes({payload::lowPass(img, 0), payload::lowPass(img, 1)}));
     QVERIFY(o.device.image() == s.image());
 }
 

@@ -26,6 +26,7 @@
 #include "model/payloads.h"
 #include "model/roles.h"
 #include "scenes/sencemanage.h"
+#include "payloadbytes.h"
 #include "ui/transferfixture.h"
 
 using namespace korv;
@@ -131,14 +132,6 @@ QPoint sliderHandle(QSlider *slider)
     opt.sliderValue = slider->value();
     opt.upsideDown = slider->invertedAppearance() != (slider->orientation() == Qt::Vertical);
     return slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider).center();
-}
-
-QByteArrayList payloadBytes(const std::vector<Payload> &payloads)
-{
-    QByteArrayList out;
-    for (const Payload &p : payloads)
-        out << p.toByteArray();
-    return out;
 }
 
 enum class Field { BandGain, BandQ, HighPass, Delay, ChannelVolume, MasterVolume };
