@@ -56,13 +56,38 @@ void quitOnSignals(QApplication &app)
 }
 #endif
 
+// The demo's own options; the help lists them, also when it is asked for without a display.
+struct DemoOptions {
+    const QCommandLineOption frameLog{QStringLiteral("frame-log"),
+                                      QStringLiteral("Write every frame the processor receives, one hex line each."),
+                                      QStringLiteral("file")};
+    const QCommandLineOption imageFile{QStringLiteral("image"),
+                                       QStringLiteral("Start the processor with the image of a single-scene file."),
+                                       QStringLiteral("file")};
+    const QCommandLineOption scenesFile{
+        QStringLiteral("scenes"), QStringLiteral("Start the processor with the stored scenes of an all-scenes file."),
+        QStringLiteral("file")};
+    // Not "--name": QApplication takes -name/--name as its own X11 option before we see it.
+    const QCommandLineOption name{QStringLiteral("device-name"), QStringLiteral("Answer with another device name."),
+                                  QStringLiteral("text")};
+
+    void describe(QCommandLineParser &options) const
+    {
+        options.setApplicationDescription(QStringLiteral("Korvelonia demo with a simulated processor"));
+        options.addOptions({frameLog, imageFile, scenesFile, name});
+    }
+};
+
 }  // namespace
 
 // The whole application with a simulated processor attached in-process, so it
 // can be tried without hardware.
 int main(int argc, char *argv[])
 {
+    const DemoOptions demo;
+    korv::answerInfoOptions(argc, argv, [&demo](QCommandLineParser &options) { demo.describe(options); });
     korv::initResources();  // before the application object, so qt.conf is read
+    korv::setupHighDpi();
     QApplication app(argc, argv);
     korv::setupApplication(app);
 #ifdef Q_OS_UNIX
@@ -70,33 +95,20 @@ int main(int argc, char *argv[])
 #endif
 
     QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Korvelonia demo with a simulated processor"));
     options.addHelpOption();
     options.addVersionOption();
-    const QCommandLineOption frameLog(QStringLiteral("frame-log"),
-                                      QStringLiteral("Write every frame the processor receives, one hex line each."),
-                                      QStringLiteral("file"));
-    const QCommandLineOption imageFile(QStringLiteral("image"),
-                                       QStringLiteral("Start the processor with the image of a single-scene file."),
-                                       QStringLiteral("file"));
-    const QCommandLineOption scenesFile(
-        QStringLiteral("scenes"), QStringLiteral("Start the processor with the stored scenes of an all-scenes file."),
-        QStringLiteral("file"));
-    // Not "--name": QApplication takes -name/--name as its own X11 option before we see it.
-    const QCommandLineOption name(QStringLiteral("device-name"), QStringLiteral("Answer with another device name."),
-                                  QStringLiteral("text"));
-    options.addOptions({frameLog, imageFile, scenesFile, name});
+    demo.describe(options);
     options.process(app);
 
     korv::SimulatedProcessor processor;
-    if (options.isSet(imageFile)) {
-        const QByteArray bytes = readFile(options.value(imageFile), korv::kImageSize);
+    if (options.isSet(demo.imageFile)) {
+        const QByteArray bytes = readFile(options.value(demo.imageFile), korv::kImageSize);
         if (bytes.size() < korv::kImageSize)
             return 2;
         std::copy(bytes.begin(), bytes.end(), processor.image().data());
     }
-    if (options.isSet(scenesFile)) {
-        const QByteArray bytes = readFile(options.value(scenesFile), 9 * 4096);
+    if (options.isSet(demo.scenesFile)) {
+        const QByteArray bytes = readFile(options.value(demo.scenesFile), 9 * 4096);
         if (bytes.size() < 9 * 4096)
             return 2;
         for (int n = 1; n <= korv::kSceneCount; ++n) {
@@ -107,12 +119,12 @@ int main(int argc, char *argv[])
             processor.setScene(n, QByteArray("Scene") + QByteArray::number(n), scene);
         }
     }
-    if (options.isSet(name))
-        processor.setName(options.value(name).toLatin1());
+    if (options.isSet(demo.name))
+        processor.setName(options.value(demo.name).toLatin1());
 
     QFile log;
-    if (options.isSet(frameLog)) {
-        log.setFileName(options.value(frameLog));
+    if (options.isSet(demo.frameLog)) {
+        log.setFileName(options.value(demo.frameLog));
         if (!log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(log.fileName()));
             return 2;

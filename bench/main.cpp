@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
     korv::initResources();
+    korv::setupHighDpi();  // as the application starts
     QApplication app(argc, argv);
     korv::setupApplication(app);
 

@@ -16,12 +16,6 @@ static void registerKorvResources()
 void korv::initResources()
 {
     registerKorvResources();
-#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
-    // The window is laid out in fixed pixels. Qt 5 leaves it unscaled; Qt 6 would scale it by
-    // the screen's density (fractionally at 120 dpi), so it keeps Qt 5's choice unless asked.
-    if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
-        qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-#endif
 }
 
 void korv::initFonts()

@@ -4,8 +4,7 @@ namespace korv {
 
 // Registers the embedded images and qt.conf. The resources sit in a static library, so
 // nothing links them in unless someone asks; main should call this before the application
-// object exists, so that the toolkit configuration is read at start-up. On Qt 6 it also keeps
-// the fixed-pixel window unscaled, as Qt 5 leaves it.
+// object exists, so that the toolkit configuration is read at start-up.
 void initResources();
 
 // Lets the form's "微软雅黑" fall back to WenQuanYi Micro Hei where it is not installed, and

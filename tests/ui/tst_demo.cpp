@@ -46,6 +46,7 @@ class TstDemo : public QObject {
 private slots:
     void connectsByItselfAndLogsTheReadBack();
     void anotherDeviceNameIsRefused();
+    void versionAnswersAndEnds_data();
     void versionAnswersAndEnds();
 };
 
@@ -103,15 +104,44 @@ void TstDemo::anotherDeviceNameIsRefused()
     endDemo(demo);
 }
 
-// --version prints the name and the version the About box shows, and no window opens.
+void TstDemo::versionAnswersAndEnds_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("says");
+    const QByteArray version = "Korvelonia " KORV_VERSION "\n";
+    QTest::newRow("demo --version") << KORV_DEMO_PATH << "--version" << version;
+    QTest::newRow("demo -v") << KORV_DEMO_PATH << "-v" << version;
+    QTest::newRow("demo --help") << KORV_DEMO_PATH << "--help" << QByteArray("--frame-log <file>");
+    QTest::newRow("window --version") << KORV_DEVICE_PATH << "--version" << version;
+    QTest::newRow("window --help") << KORV_DEVICE_PATH << "--help"
+                                   << QByteArray("Tunes the Korvelonia processor over USB");
+    QTest::newRow("window -h") << KORV_DEVICE_PATH << "-h" << QByteArray("--version");
+}
+
+// --version and --help answer on a console with no display at all (no X, no Wayland, no
+// platform named): nothing of the GUI starts, and no window opens.
 void TstDemo::versionAnswersAndEnds()
 {
-    QProcess demo;
-    startDemo(demo, {QStringLiteral("--version")});
-    QVERIFY(demo.waitForFinished(20000));
-    QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(demo.exitCode(), 0);
-    QCOMPARE(demo.readAllStandardOutput(), QByteArray("Korvelonia " KORV_VERSION "\n"));
+    QFETCH(QString, program);
+    QFETCH(QString, option);
+    QFETCH(QByteArray, says);
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    p.setProcessEnvironment(env);
+    p.start(program, {option});
+    QVERIFY(p.waitForStarted());
+    QVERIFY(p.waitForFinished(20000));
+    const QByteArray out = p.readAllStandardOutput();
+    QVERIFY2(p.readAllStandardError().isEmpty(), out.constData());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    if (says.endsWith('\n'))
+        QCOMPARE(out, says);
+    else
+        QVERIFY2(out.contains(says), out.constData());
 }
 
 QTEST_GUILESS_MAIN(TstDemo)
