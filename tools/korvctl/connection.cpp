@@ -1,9 +1,9 @@
 #include "tools/korvctl/connection.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
+
+#include <cstdio>
 
 #include "device/hid/hidtransport.h"
 #include "device/timings.h"
@@ -25,11 +25,9 @@ QString qs(const std::string &s)
 }
 
 // The demo's processor has a lock of its own: it never stands in the way of a real one.
-QString lockPath(bool demo)
+DeviceLock::Place lockPlace(bool demo)
 {
-    if (!demo)
-        return DeviceLock::defaultPath();
-    return QFileInfo(DeviceLock::defaultPath()).dir().filePath(QStringLiteral("korvelonia-demo.lock"));
+    return demo ? DeviceLock::place(QStringLiteral("korvelonia-demo.lock")) : DeviceLock::place();
 }
 
 }  // namespace
@@ -38,7 +36,7 @@ Connection::Connection(const Options &options)
     : options_(options), device_(options.demo ? std::unique_ptr<Transport>(std::make_unique<SimulatedProcessor>())
                                               : std::unique_ptr<Transport>(std::make_unique<HidTransport>())),
       sim_(options.demo ? static_cast<SimulatedProcessor *>(device_.get()) : nullptr), counting_(*device_),
-      lock_(lockPath(options.demo)), session_(std::make_unique<Session>(counting_, messages_))
+      lock_(lockPlace(options.demo)), session_(std::make_unique<Session>(counting_, messages_))
 {
     session_->setGate(&lock_);
     session_->setTransferWait([this](int ms) {
@@ -90,6 +88,10 @@ int Connection::open(QString *error)
 {
     if (open_)
         return session_->link().online() ? kDone : kNoProcessor;
+    if (!lock_.problem().isEmpty())
+        std::fprintf(stderr, "korvctl: no lock can be taken (%s); another program may talk to the processor at the "
+                             "same time\n",
+                     qPrintable(lock_.problem()));
     if (!lock_.acquire()) {
         *error = lock_.holderText();
         return kNoProcessor;
