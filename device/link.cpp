@@ -114,6 +114,11 @@ void DeviceLink::TryConnect(bool forced)
         return;
     transport_.close();
     ApplyingImage = false;
+    // Nothing plugged in: no lock is taken and nothing opened, so an idle window touches no file.
+    if (!transport_.present(kVendorId, kProductId)) {
+        deviceNotFound();
+        return;
+    }
     if (gate_ && !gate_->acquire()) {
         // Another program talks to the processor: offline until it is done.
         if (Online) {
@@ -123,15 +128,7 @@ void DeviceLink::TryConnect(bool forced)
         return;
     }
     if (!transport_.open(kVendorId, kProductId)) {
-        if (gate_)
-            gate_->release();
-        attemptReported_ = false;  // the device is gone: a new one may be reported again
-        if (Online) {
-            // A forced reconnection found no device: without this the link
-            // would stay "online" with nothing to talk to.
-            Online = false;
-            LinkLost = true;
-        }
+        deviceNotFound();
         return;
     }
     const uint8_t identity[] = {kClassRequest, req::Identity};
@@ -141,6 +138,19 @@ void DeviceLink::TryConnect(bool forced)
     if (ReadReply() < 1) {
         DelayMs(10);
         ReadReply();
+    }
+}
+
+void DeviceLink::deviceNotFound()
+{
+    if (gate_)
+        gate_->release();
+    attemptReported_ = false;  // the device is gone: a new one may be reported again
+    if (Online) {
+        // A forced reconnection found no device: without this the link
+        // would stay "online" with nothing to talk to.
+        Online = false;
+        LinkLost = true;
     }
 }
 

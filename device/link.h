@@ -125,7 +125,7 @@ public:
     const RxBuffer &rx() const { return Rx; }
     bool transferActive() const { return TransferActive; }
 
-    // Opens that were attempted (each one enumerates the system's HID devices).
+    // Looks for the device (each one enumerates the system's HID devices).
     int enumerations() const { return enumerations_; }
     uint8_t txSeq() const { return TxSeq; }
     Transport &transport() { return transport_; }
@@ -165,6 +165,8 @@ private:
     bool writeFrame(const uint8_t *payload, int len);
     // Decides, and counts, whether this attempt may enumerate the system's HID devices.
     bool mayEnumerate(bool forced);
+    // A look or an open found no device: the gate is given back and a link that was online is lost.
+    void deviceNotFound();
     void reportOnce(const QString &text);
     void giveUpReadBack();
     // Whether the report just read begins with the reply for this image block.

@@ -11,6 +11,9 @@ class Transport {
 public:
     virtual ~Transport() = default;
 
+    // Whether a device with these ids is attached, without opening it: the cheap look that
+    // comes first, so nothing else (the lock, the open) happens while none is plugged in.
+    virtual bool present(uint16_t vendorId, uint16_t productId) = 0;
     // Opens the first device with these ids, replacing (and closing) any open handle.
     virtual bool open(uint16_t vendorId, uint16_t productId) = 0;
     // Forgets the current handle.

@@ -28,6 +28,7 @@ public:
         : data_(data), size_(size), failingWrite_(failingWrite)
     {
     }
+    bool present(uint16_t, uint16_t) override { return true; }
     bool open(uint16_t, uint16_t) override { return open_ = true; }
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }

@@ -73,6 +73,12 @@ const std::vector<SimulatedProcessor::Command> &SimulatedProcessor::commands()
     return table;
 }
 
+bool SimulatedProcessor::present(uint16_t vendorId, uint16_t productId)
+{
+    ++presenceChecks_;
+    return vendorId == kVendorId && productId == kProductId && isPresent();
+}
+
 bool SimulatedProcessor::open(uint16_t vendorId, uint16_t productId)
 {
     ++openAttempts_;

@@ -33,6 +33,7 @@ public:
 
     SimulatedProcessor();
 
+    bool present(uint16_t vendorId, uint16_t productId) override;
     bool open(uint16_t vendorId, uint16_t productId) override;
     void close() override;
     bool isOpen() const override;
@@ -59,6 +60,8 @@ public:
     QByteArray firmware() const { return firmware_; }
     int firmwareUpgrades() const { return upgrades_; }
 
+    // Looks for the device (present()), each of which enumerates on a real system.
+    int presenceChecks() const { return presenceChecks_; }
     int openAttempts() const { return openAttempts_; }
     int openCount() const { return opens_; }
 
@@ -159,6 +162,7 @@ private:
     bool present_ = true;
     bool open_ = false;
     bool stale_ = false;  // the host holds a handle the device no longer answers on
+    int presenceChecks_ = 0;
     int openAttempts_ = 0;
     int opens_ = 0;
     bool restarting_ = false;

@@ -17,6 +17,14 @@ HidTransport::~HidTransport()
     hid_exit();
 }
 
+bool HidTransport::present(uint16_t vendorId, uint16_t productId)
+{
+    // A list of the matching devices' entries; nothing is opened.
+    hid_device_info *found = hid_enumerate(vendorId, productId);
+    hid_free_enumeration(found);
+    return found != nullptr;
+}
+
 bool HidTransport::open(uint16_t vendorId, uint16_t productId)
 {
     close();  // a handle that a new open replaces is not leaked

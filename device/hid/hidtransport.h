@@ -15,6 +15,7 @@ public:
     HidTransport(const HidTransport &) = delete;
     HidTransport &operator=(const HidTransport &) = delete;
 
+    bool present(uint16_t vendorId, uint16_t productId) override;
     bool open(uint16_t vendorId, uint16_t productId) override;
     void close() override;
     bool isOpen() const override { return device_ != nullptr; }

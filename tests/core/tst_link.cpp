@@ -7,6 +7,7 @@
 #include "model/parameterimage.h"
 #include "model/selection.h"
 #include "model/texts.h"
+#include "session/devicelock.h"
 #include "sim/simulatedprocessor.h"
 #include "fakes/answeringseam.h"
 #include "fakes/fakewatch.h"
@@ -34,6 +35,23 @@ struct RecordingView : LinkView {
             onApply();
     }
     void showInputSource() override { ++inputShown; }
+};
+
+// The real lock file, watched: whether it existed right after any attempt to take it.
+struct WatchedLock : DeviceGate {
+    explicit WatchedLock(const QString &path) : lock(path), path(path) {}
+    bool acquire() override
+    {
+        ++attempts;
+        const bool taken = lock.acquire();
+        fileSeen = fileSeen || QFile::exists(path);
+        return taken;
+    }
+    void release() override { lock.release(); }
+    DeviceLock lock;
+    QString path;
+    int attempts = 0;
+    bool fileSeen = false;
 };
 
 }  // namespace
@@ -68,6 +86,7 @@ private slots:
     void applyingImageSendsNothing();
 
     void absentDeviceIsLookedForOncePerSecond();
+    void absentDeviceTakesNoLock();
     void deviceChangeIsLookedForAtOnce();
     void noEnumerationWhileOnline();
     void forcedReconnectWithoutDeviceGoesOffline();
@@ -470,7 +489,40 @@ void TstLink::absentDeviceIsLookedForOncePerSecond()
     runFor(10000);
     QVERIFY(link->enumerations() >= 10);
     QVERIFY(link->enumerations() <= 11);
-    QCOMPARE(dev->openAttempts(), link->enumerations());
+    QCOMPARE(dev->presenceChecks(), link->enumerations());
+    QCOMPARE(dev->openAttempts(), 0);  // nothing to open
+}
+
+// Idle offline the link only looks: no lock file is written, synced and removed each second.
+void TstLink::absentDeviceTakesNoLock()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    WatchedLock gate(dir.filePath(QStringLiteral("processor.lock")));
+    link->setGate(&gate);
+    dev->setPresent(false);
+    runFor(5000);
+    QVERIFY(link->enumerations() >= 5);
+    QCOMPARE(gate.attempts, 0);
+    QVERIFY(!gate.fileSeen);
+    QCOMPARE(dev->openAttempts(), 0);
+
+    // Plugged in and reported: the lock is taken once, then the device is opened and read.
+    dev->setPresent(true);
+    watch.pending = true;
+    runFor(200);
+    QVERIFY(link->online());
+    QCOMPARE(gate.attempts, 1);
+    QVERIFY(gate.fileSeen);
+    QVERIFY(gate.lock.held());
+
+    // Pulled out: the next look finds nothing and gives the lock back.
+    dev->setPresent(false);
+    link->reconnectIn(1);
+    tick();
+    QVERIFY(!link->online());
+    QVERIFY(!gate.lock.held());
+    QVERIFY(!QFile::exists(gate.path));
 }
 
 void TstLink::deviceChangeIsLookedForAtOnce()

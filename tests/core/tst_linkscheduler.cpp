@@ -265,7 +265,8 @@ void TstLinkScheduler::offlineWakesOncePerSecondOrOnAReport()
     const int wakes = runScheduled(w, schedule, {}, 10000);
     QCOMPARE(wakes, 11);  // at 0, 1000, .. 10000
     QCOMPARE(w.link.enumerations(), 11);
-    QCOMPARE(w.dev.openAttempts(), 11);
+    QCOMPARE(w.dev.presenceChecks(), 11);
+    QCOMPARE(w.dev.openAttempts(), 0);  // nothing to open
 
     const Script plugged{{12345, [](World &w) {
                               w.dev.setPresent(true);

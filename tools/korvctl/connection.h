@@ -45,6 +45,7 @@ public:
 class CountingTransport : public Transport {
 public:
     explicit CountingTransport(Transport &inner) : inner_(inner) {}
+    bool present(uint16_t vendorId, uint16_t productId) override { return inner_.present(vendorId, productId); }
     bool open(uint16_t vendorId, uint16_t productId) override { return inner_.open(vendorId, productId); }
     void close() override { inner_.close(); }
     bool isOpen() const override { return inner_.isOpen(); }
