@@ -78,12 +78,14 @@ void Veltrano::buildMenus()
     aboutEntry = optionMenu->addAction(QStringLiteral("关于本机"));
     resetEntry = optionMenu->addAction(QStringLiteral("系统复位"));
     upgradeEntry = optionMenu->addAction(QStringLiteral("机器固件升级"));
-    analysisEntry = optionMenu->addAction(QString::fromUtf8(kAnalysisText.chinese));
     chineseEntry = optionMenu->addAction(QStringLiteral("中文"));
     englishEntry = optionMenu->addAction(QStringLiteral("English"));
     // The password dialog is not offered: the entry exists hidden and stays so.
     passwordEntry = optionMenu->addAction(QStringLiteral("设定联机密码"));
     passwordEntry->setVisible(false);
+    // Entries the original menu did not have come after its own, which keep their places.
+    optionMenu->addSeparator();
+    analysisEntry = optionMenu->addAction(QString::fromUtf8(kAnalysisText.chinese));
     ui->BT_OPTION->setMenu(optionMenu);
 
     sceneMenu = darkMenu(this);

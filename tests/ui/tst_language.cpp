@@ -144,8 +144,9 @@ void TstLanguage::menuTexts()
     w.englishEntry->trigger();
     QCOMPARE(w.noiseGateMenu->title(), QStringLiteral("Noise Gate"));
     QCOMPARE(entries(w.noiseGateMenu), (QStringList{"OFF", "L1", "L2", "L3", "L4", "L5", "L6"}));
-    QCOMPARE(entries(w.optionMenu), (QStringList{"Noise Gate", "About", "System Reset", "Machine Upgrade", "Response analysis", "中文",
-                                                 "English", "设定联机密码", "Undo", "Redo", "A/B compare"}));
+    QCOMPARE(entries(w.optionMenu), (QStringList{"Noise Gate", "About", "System Reset", "Machine Upgrade", "中文", "English",
+                                                 "设定联机密码", "", "Response analysis", "Undo", "Redo",
+                                                 "A/B compare"}));
     QCOMPARE(entries(w.sceneMenu), (QStringList{"Sence manage", "Save single sence", "Load single sence",
                                                 "Save all sence", "Load all sence", "",
                                                 "Import filters…", "Export filters…"}));
@@ -159,8 +160,8 @@ void TstLanguage::menuTexts()
 
     w.chineseEntry->trigger();
     QCOMPARE(w.noiseGateMenu->title(), QStringLiteral("噪声门"));
-    QCOMPARE(entries(w.optionMenu), (QStringList{"噪声门", "关于本机", "系统复位", "机器固件升级", "响应分析", "中文",
-                                                 "English", "设定联机密码", "撤销", "重做", "A/B 对比"}));
+    QCOMPARE(entries(w.optionMenu), (QStringList{"噪声门", "关于本机", "系统复位", "机器固件升级", "中文", "English",
+                                                 "设定联机密码", "", "响应分析", "撤销", "重做", "A/B 对比"}));
     QCOMPARE(entries(w.noiseGateMenu), (QStringList{"关闭", "1级", "2级", "3级", "4级", "5级", "6级"}));
     QCOMPARE(entries(w.sceneMenu), (QStringList{"机器场景管理", "保存单个场景到电脑", "加载电脑的单个场景",
                                                 "保存所有场景到电脑", "加载电脑的全部场景", "",

@@ -120,8 +120,8 @@ void TstMainWindow::menusExistWithTheirEntries()
     for (QAction *a : w.optionMenu->actions())
         if (a->isVisible())
             visible << a->text();
-    QCOMPARE(visible, (QStringList{"噪声门", "关于本机", "系统复位", "机器固件升级", "响应分析", "中文", "English", "撤销",
-                                   "重做", "A/B 对比"}));
+    QCOMPARE(visible, (QStringList{"噪声门", "关于本机", "系统复位", "机器固件升级", "中文", "English", "", "响应分析",
+                                   "撤销", "重做", "A/B 对比"}));
     QVERIFY(!w.passwordEntry->isVisible());
     QCOMPARE(w.passwordEntry->text(), QStringLiteral("设定联机密码"));
     QVERIFY(w.noiseGateEntry[0]->isChecked());
