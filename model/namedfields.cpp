@@ -369,6 +369,35 @@ bool repeatsKeys(const QByteArray &text)
     return false;
 }
 
+// What a setting takes, as its refusal names it: "-12.0 … +12.0 dB in 0.1 dB steps", or its choices.
+QString valuesTaken(const Field &f)
+{
+    const QString kind = f.path.section(QLatin1Char('.'), -1);
+    const QString lo = f.show(f.lo), hi = f.show(f.hi);
+    if (kind == QLatin1String("gain"))
+        return QStringLiteral("%1 … +%2 dB in 0.1 dB steps").arg(lo, hi);
+    if (kind == QLatin1String("volume"))
+        return QStringLiteral("%1 … %2 dB in 0.1 dB steps").arg(lo.chopped(2), hi.chopped(2));
+    if (kind == QLatin1String("q"))
+        return QStringLiteral("%1 … %2 in 0.1 steps").arg(lo, hi);
+    if (kind == QLatin1String("freq"))
+        return QStringLiteral("%1 … %2 Hz in 1 Hz steps").arg(lo, hi);
+    if (kind == QLatin1String("delay"))
+        return QStringLiteral("%1 … %2 cm in 1 cm steps, or %3 … %4 ms in 0.03 ms steps")
+            .arg(f.lo)
+            .arg(f.hi)
+            .arg(delayText(static_cast<uint16_t>(f.lo), DelayUnit::Milliseconds).chopped(2),
+                 delayText(static_cast<uint16_t>(f.hi), DelayUnit::Milliseconds).chopped(2));
+    if (kind == QLatin1String("slope"))
+        return QStringLiteral("-%1 … -%2 dB/Oct in 6 dB steps, or off").arg((f.lo + 1) * 6).arg((f.hi + 1) * 6);
+    QStringList choices;
+    for (int code = f.lo; code <= f.hi; ++code)
+        if (!f.show(code).isEmpty())
+            choices << f.show(code);
+    const QString last = choices.takeLast();
+    return choices.isEmpty() ? last : choices.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
 }  // namespace
 
 QStringList namedFieldPaths()
@@ -401,7 +430,7 @@ bool setNamedField(ParameterImage &image, const QString &path, const QString &te
     const std::optional<int> code = f->parse(image, text);
     if (!code) {
         if (error)
-            *error = QStringLiteral("%1: \"%2\" is not a value this setting takes").arg(f->path, text);
+            *error = QStringLiteral("%1 takes %2").arg(f->path, valuesTaken(*f));
         return false;
     }
     if (f->apply)

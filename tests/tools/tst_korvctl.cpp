@@ -99,6 +99,7 @@ private slots:
     void init();
 
     void statusTextAndJson();
+    void dumpHoldsSixChannelsInOrder();
     void dumpThenRestoreGivesTheSameImage_data();
     void dumpThenRestoreGivesTheSameImage();
     void restoreDryRunSendsNothing();
@@ -119,6 +120,8 @@ private slots:
     void secondProcessIsRefusedWhileTheFirstHoldsTheLock();
     void interruptStopsATransferBetweenFrames();
     void helpOfEverySubcommand();
+    void optionsAlsoFollowTheCommand();
+    void quietWithoutARuntimeFolder();
 
 private:
     int ctl(const QStringList &args, const QByteArray &input = {});
@@ -135,6 +138,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir;
     QByteArray out, err;
+    bool withRuntimeDir = true;  // XDG_RUNTIME_DIR set to a folder of the test's own
 };
 
 void TstKorvctl::init()
@@ -144,13 +148,17 @@ void TstKorvctl::init()
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("runtime")));
     QFile::setPermissions(path("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     setState(DemoState());
+    withRuntimeDir = true;
 }
 
 int TstKorvctl::ctlWith(const QStringList &options, const QStringList &args, const QByteArray &input)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+    if (withRuntimeDir)
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), path("runtime"));
+    else
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(KORVCTL_PATH), options + args);
     if (!p.waitForStarted(10000))
@@ -207,6 +215,44 @@ void TstKorvctl::statusTextAndJson()
     QCOMPARE(ch[4].toObject().value(QStringLiteral("delay")).toObject().value(QStringLiteral("code")).toInt(), 120);
     QCOMPARE(ch[5].toObject().value(QStringLiteral("role")).toObject().value(QStringLiteral("text")).toString(),
              QStringLiteral("Subwoofer"));
+}
+
+// The dump's layout, written out by hand: six channels in order, 31 bands each.
+void TstKorvctl::dumpHoldsSixChannelsInOrder()
+{
+    DemoState s;
+    for (int ch = 0; ch < kChannels; ++ch)
+        s.image.setChVol(ch, static_cast<uint16_t>(100 * (ch + 1)));
+    s.image.setEqGain(0, 0, 85);
+    s.image.setEqGain(5, 30, 240);
+    s.image.setTotalVol(500);
+    setState(s);
+    QCOMPARE(ctl({QStringLiteral("dump")}), 0);
+    const QJsonObject o = QJsonDocument::fromJson(out).object();
+    QCOMPARE(o.value(QStringLiteral("format")).toString(), QStringLiteral("korvelonia-image"));
+    const QJsonArray channels = o.value(QStringLiteral("channels")).toArray();
+    QCOMPARE(channels.size(), 6);
+    const char *const volumes[] = {"-50.0dB", "-40.0dB", "-30.0dB", "-20.0dB", "-10.0dB", "0.0dB"};
+    for (int ch = 0; ch < 6; ++ch) {
+        const QJsonObject volume = channels[ch].toObject().value(QStringLiteral("volume")).toObject();
+        QCOMPARE(volume.value(QStringLiteral("text")).toString(), QString::fromLatin1(volumes[ch]));
+        QCOMPARE(volume.value(QStringLiteral("code")).toInt(), 100 * (ch + 1));
+        QCOMPARE(channels[ch].toObject().value(QStringLiteral("eq")).toArray().size(), 31);
+    }
+    const auto gain = [&](int ch, int band) {
+        return channels[ch].toObject().value(QStringLiteral("eq")).toArray()[band].toObject().value(
+            QStringLiteral("gain")).toObject();
+    };
+    QCOMPARE(gain(0, 0).value(QStringLiteral("text")).toString(), QStringLiteral("-3.5"));
+    QCOMPARE(gain(0, 0).value(QStringLiteral("code")).toInt(), 85);
+    QCOMPARE(gain(5, 30).value(QStringLiteral("text")).toString(), QStringLiteral("12.0"));
+    QCOMPARE(gain(5, 30).value(QStringLiteral("code")).toInt(), 240);
+    QCOMPARE(gain(0, 1).value(QStringLiteral("code")).toInt(), 120);
+    const QJsonObject master = o.value(QStringLiteral("master")).toObject().value(QStringLiteral("volume")).toObject();
+    QCOMPARE(master.value(QStringLiteral("text")).toString(), QStringLiteral("-10.0dB"));
+    QCOMPARE(master.value(QStringLiteral("code")).toInt(), 500);
+    QCOMPARE(o.value(QStringLiteral("raw")).toString().toLatin1(),
+             QByteArray(reinterpret_cast<const char *>(s.image.data()), kImageSize).toHex());
 }
 
 void TstKorvctl::dumpThenRestoreGivesTheSameImage_data()
@@ -271,38 +317,59 @@ void TstKorvctl::setTakesWhatTheWindowTakes_data()
     QTest::addColumn<QString>("assignment");
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("code");  // -1: refused
-    QTest::newRow("gain") << "ch3.eq.12.gain=-3.5" << "ch3.eq.12.gain" << 85;
-    QTest::newRow("gain truncated") << "ch3.eq.12.gain=-3.57" << "ch3.eq.12.gain" << 84;
-    QTest::newRow("gain above range") << "ch3.eq.12.gain=12.5" << "ch3.eq.12.gain" << -1;
-    QTest::newRow("gain with unit") << "ch3.eq.12.gain=2dB" << "ch3.eq.12.gain" << -1;
-    QTest::newRow("band freq") << "ch1.eq.31.freq=18000" << "ch1.eq.31.freq" << 18000;
-    QTest::newRow("band freq below range") << "ch1.eq.31.freq=19" << "ch1.eq.31.freq" << -1;
-    QTest::newRow("q") << "ch6.eq.1.q=4.25" << "ch6.eq.1.q" << 42;
-    QTest::newRow("q below range") << "ch6.eq.1.q=0.3" << "ch6.eq.1.q" << -1;
-    QTest::newRow("hpf freq") << "ch2.hpf.freq=80" << "ch2.hpf.freq" << 80;
-    QTest::newRow("hpf freq not integer") << "ch2.hpf.freq=80.5" << "ch2.hpf.freq" << -1;
-    QTest::newRow("lpf type") << "ch4.lpf.type=bessel" << "ch4.lpf.type" << 2;
-    QTest::newRow("lpf type unknown") << "ch4.lpf.type=chebyshev" << "ch4.lpf.type" << -1;
-    QTest::newRow("hpf slope") << "ch5.hpf.slope=-36dB/Oct" << "ch5.hpf.slope" << 5;
-    QTest::newRow("hpf slope off") << "ch5.hpf.slope=off" << "ch5.hpf.off" << 1;
-    QTest::newRow("hpf slope odd") << "ch5.hpf.slope=-20" << "ch5.hpf.slope" << -1;
-    QTest::newRow("mute") << "ch1.mute=on" << "ch1.mute" << 1;
-    QTest::newRow("mute garbage") << "ch1.mute=maybe" << "ch1.mute" << -1;
-    QTest::newRow("phase") << "ch2.phase=inverted" << "ch2.phase" << 1;
-    QTest::newRow("volume rounded") << "ch2.volume=-12.46" << "ch2.volume" << 475;
-    QTest::newRow("volume above 0") << "ch2.volume=0.1" << "ch2.volume" << -1;
-    QTest::newRow("master volume") << "master.volume=-10" << "master.volume" << 500;
-    QTest::newRow("master volume below") << "master.volume=-60.1" << "master.volume" << -1;
-    QTest::newRow("delay cm") << "ch3.delay=120" << "ch3.delay" << 120;
-    QTest::newRow("delay ms") << "ch3.delay=3.6ms" << "ch3.delay" << 120;
-    QTest::newRow("delay above") << "ch3.delay=501" << "ch3.delay" << -1;
-    QTest::newRow("eq bypass") << "ch4.eq.bypass=on" << "ch4.eq.bypass" << 1;
-    QTest::newRow("input") << "input.source=low" << "input.source" << 1;
-    QTest::newRow("noise gate") << "noisegate.level=3" << "noisegate.enabled" << 1;
-    QTest::newRow("noise gate above") << "noisegate.level=7" << "noisegate.level" << -1;
-    QTest::newRow("matrix") << "matrix.2.5=on" << "matrix.2.5" << 1;
-    QTest::newRow("unknown path") << "ch7.mute=on" << "ch1.mute" << -1;
-    QTest::newRow("band beyond 31") << "ch1.eq.32.gain=1" << "ch1.mute" << -1;
+    QTest::addColumn<QString>("refusal");  // what a refused one says; accepted ones say nothing
+    const QString gainRange = QStringLiteral("ch3.eq.12.gain takes -12.0 … +12.0 dB in 0.1 dB steps; nothing was sent");
+    const QString volumeRange = QStringLiteral(" takes -60.0 … 0.0 dB in 0.1 dB steps; nothing was sent");
+    QTest::newRow("gain") << "ch3.eq.12.gain=-3.5" << "ch3.eq.12.gain" << 85 << "";
+    QTest::newRow("gain truncated") << "ch3.eq.12.gain=-3.57" << "ch3.eq.12.gain" << 84 << "";
+    QTest::newRow("gain at the top") << "ch3.eq.12.gain=12" << "ch3.eq.12.gain" << 240 << "";
+    QTest::newRow("gain above range") << "ch3.eq.12.gain=12.5" << "ch3.eq.12.gain" << -1 << gainRange;
+    QTest::newRow("gain at the bottom") << "ch3.eq.12.gain=-12" << "ch3.eq.12.gain" << 0 << "";
+    QTest::newRow("gain below range") << "ch3.eq.12.gain=-12.01" << "ch3.eq.12.gain" << -1 << gainRange;
+    QTest::newRow("gain with unit") << "ch3.eq.12.gain=2dB" << "ch3.eq.12.gain" << -1 << gainRange;
+    QTest::newRow("path in capitals") << "CH3.EQ.12.Gain=-3.5" << "ch3.eq.12.gain" << 85 << "";
+    QTest::newRow("path in capitals refused") << "CH3.EQ.12.GAIN=13" << "ch3.eq.12.gain" << -1 << gainRange;
+    QTest::newRow("band freq") << "ch1.eq.31.freq=18000" << "ch1.eq.31.freq" << 18000 << "";
+    QTest::newRow("band freq below range")
+        << "ch1.eq.31.freq=19" << "ch1.eq.31.freq" << -1
+        << "ch1.eq.31.freq takes 20 … 20000 Hz in 1 Hz steps; nothing was sent";
+    QTest::newRow("q") << "ch6.eq.1.q=4.25" << "ch6.eq.1.q" << 42 << "";
+    QTest::newRow("q below range") << "ch6.eq.1.q=0.3" << "ch6.eq.1.q" << -1
+                                   << "ch6.eq.1.q takes 0.4 … 10.0 in 0.1 steps; nothing was sent";
+    QTest::newRow("hpf freq") << "ch2.hpf.freq=80" << "ch2.hpf.freq" << 80 << "";
+    QTest::newRow("hpf freq mixed case") << "Ch2.Hpf.Freq=80" << "ch2.hpf.freq" << 80 << "";
+    QTest::newRow("hpf freq not integer") << "ch2.hpf.freq=80.5" << "ch2.hpf.freq" << -1
+                                          << "ch2.hpf.freq takes 20 … 20000 Hz in 1 Hz steps; nothing was sent";
+    QTest::newRow("lpf type") << "ch4.lpf.type=bessel" << "ch4.lpf.type" << 2 << "";
+    QTest::newRow("lpf type unknown") << "ch4.lpf.type=chebyshev" << "ch4.lpf.type" << -1
+                                      << "ch4.lpf.type takes Butterworth, Link or Bessel; nothing was sent";
+    QTest::newRow("hpf slope") << "ch5.hpf.slope=-36dB/Oct" << "ch5.hpf.slope" << 5 << "";
+    QTest::newRow("hpf slope off") << "ch5.hpf.slope=off" << "ch5.hpf.off" << 1 << "";
+    QTest::newRow("hpf slope odd") << "ch5.hpf.slope=-20" << "ch5.hpf.slope" << -1
+                                   << "ch5.hpf.slope takes -6 … -48 dB/Oct in 6 dB steps, or off; nothing was sent";
+    QTest::newRow("mute") << "ch1.mute=on" << "ch1.mute" << 1 << "";
+    QTest::newRow("mute garbage") << "ch1.mute=maybe" << "ch1.mute" << -1 << "ch1.mute takes off or on; nothing was sent";
+    QTest::newRow("phase") << "ch2.phase=inverted" << "ch2.phase" << 1 << "";
+    QTest::newRow("volume rounded") << "ch2.volume=-12.46" << "ch2.volume" << 475 << "";
+    QTest::newRow("volume above 0") << "ch2.volume=0.1" << "ch2.volume" << -1 << "ch2.volume" + volumeRange;
+    QTest::newRow("master volume") << "master.volume=-10" << "master.volume" << 500 << "";
+    QTest::newRow("master volume below") << "master.volume=-60.1" << "master.volume" << -1
+                                         << "master.volume" + volumeRange;
+    QTest::newRow("delay cm") << "ch3.delay=120" << "ch3.delay" << 120 << "";
+    QTest::newRow("delay ms") << "ch3.delay=3.6ms" << "ch3.delay" << 120 << "";
+    QTest::newRow("delay above") << "ch3.delay=501" << "ch3.delay" << -1
+                                 << "ch3.delay takes 0 … 500 cm in 1 cm steps, or 0.00 … 15.00 ms in 0.03 ms steps; "
+                                    "nothing was sent";
+    QTest::newRow("eq bypass") << "ch4.eq.bypass=on" << "ch4.eq.bypass" << 1 << "";
+    QTest::newRow("input") << "input.source=low" << "input.source" << 1 << "";
+    QTest::newRow("input unknown") << "input.source=usb" << "input.source" << -1
+                                   << "input.source takes HI, LOW or OPT; nothing was sent";
+    QTest::newRow("noise gate") << "noisegate.level=3" << "noisegate.enabled" << 1 << "";
+    QTest::newRow("noise gate above") << "noisegate.level=7" << "noisegate.level" << -1
+                                      << "noisegate.level takes off, 1, 2, 3, 4, 5 or 6; nothing was sent";
+    QTest::newRow("matrix") << "matrix.2.5=on" << "matrix.2.5" << 1 << "";
+    QTest::newRow("unknown path") << "ch7.mute=on" << "ch1.mute" << -1 << "unknown setting \"ch7.mute\"";
+    QTest::newRow("band beyond 31") << "ch1.eq.32.gain=1" << "ch1.mute" << -1 << "unknown setting \"ch1.eq.32.gain\"";
 }
 
 void TstKorvctl::setTakesWhatTheWindowTakes()
@@ -310,6 +377,7 @@ void TstKorvctl::setTakesWhatTheWindowTakes()
     QFETCH(QString, assignment);
     QFETCH(QString, path);
     QFETCH(int, code);
+    QFETCH(QString, refusal);
     DemoState start;
     start.image.setHpfOff(4, 0);  // CH5's high-pass on, so switching it off shows
     setState(start);
@@ -318,11 +386,12 @@ void TstKorvctl::setTakesWhatTheWindowTakes()
     const ParameterImage after = state().image;
     if (code < 0) {
         QCOMPARE(exit, 2);
-        QVERIFY(!err.isEmpty());
+        QVERIFY2(QString::fromUtf8(err).contains(refusal), err);
         QVERIFY(after == before);
         return;
     }
     QCOMPARE(exit, 0);
+    QVERIFY2(err.isEmpty(), err);
     QCOMPARE(namedField(after, path)->code, code);
     QVERIFY(after != before);
 }
@@ -536,6 +605,15 @@ void TstKorvctl::batchStopsAtTheFirstFailure()
     QCOMPARE(ctl({QStringLiteral("-f"), QStringLiteral("-")}, "set ch4.mute=on\nstatus\n"), 0);
     QCOMPARE(state().image.chMute(3), uint8_t(1));
     QVERIFY(out.contains("online"));
+
+    // A command the tool does not know stops the batch at its line, as a refused value does.
+    QVERIFY(writeFile(path("typo.txt"), "set ch5.mute=on\n"
+                                        "reboot now\n"
+                                        "set ch6.mute=on\n"));
+    QCOMPARE(ctl({QStringLiteral("-f"), path("typo.txt")}), 2);
+    QVERIFY2(err.contains("stopped at line 2 of " + QFile::encodeName(path("typo.txt")) + ": reboot now"), err);
+    QCOMPARE(state().image.chMute(4), uint8_t(1));
+    QCOMPARE(state().image.chMute(5), uint8_t(0));
 }
 
 void TstKorvctl::failuresHaveTheirExitCodes_data()
@@ -555,8 +633,11 @@ void TstKorvctl::failuresHaveTheirExitCodes_data()
     QTest::newRow("unplugged during firmware")
         << QStringList{demo, QStringLiteral("--demo-unplug-after"), QStringLiteral("30")}
         << QStringList{"firmware", "--yes", "FW"} << 3 << "link was lost";
-    QTest::newRow("unknown command") << QStringList{demo} << QStringList{"reboot"} << 2 << "";
-    QTest::newRow("no command") << QStringList{demo} << QStringList{} << 2 << "";
+    QTest::newRow("unknown command") << QStringList{demo} << QStringList{"reboot"} << 2
+                                     << "The following argument was not expected: reboot";
+    QTest::newRow("no command") << QStringList{demo} << QStringList{} << 2 << "korvctl: no command given";
+    QTest::newRow("command and batch") << QStringList{demo, QStringLiteral("-f"), QStringLiteral("-")}
+                                       << QStringList{"status"} << 2 << "give one command or -f FILE, not both";
     QTest::newRow("demo option alone") << QStringList{QStringLiteral("--demo-absent")} << QStringList{"status"} << 2
                                        << "requires --demo";
 }
@@ -573,6 +654,7 @@ void TstKorvctl::failuresHaveTheirExitCodes()
     args.replaceInStrings(QStringLiteral("OUT"), path("out.QAX7"));
     args.replaceInStrings(QStringLiteral("FW"), path("fw"));
     QCOMPARE(ctlWith(options, args), exit);
+    QVERIFY(!says.isEmpty());  // every row names what it must say
     QVERIFY2(err.contains(says.toUtf8()), err);
     QVERIFY(!QFile::exists(path("out.QAX7")));  // a broken backup leaves no file
 }
@@ -639,6 +721,41 @@ void TstKorvctl::helpOfEverySubcommand()
         QCOMPARE(ctlWith({}, {QString::fromLatin1(sub), QStringLiteral("--help")}), 0);
         QVERIFY2(out.contains("Usage:"), sub);
     }
+    QVERIFY(help.contains("Setting paths ignore letter case"));
+    for (const char *sub : {"get", "set"}) {
+        QCOMPARE(ctlWith({}, {QString::fromLatin1(sub), QStringLiteral("--help")}), 0);
+        QVERIFY2(out.contains("any letter case (CH3.EQ.12.Gain is ch3.eq.12.gain)"), out);
+    }
+}
+
+// The run's options go before the command or after it, as people type them.
+void TstKorvctl::optionsAlsoFollowTheCommand()
+{
+    QCOMPARE(ctl({QStringLiteral("--json"), QStringLiteral("status")}), 0);
+    const QJsonObject before = lastJson();
+    QVERIFY(before.value(QStringLiteral("online")).toBool());
+    QCOMPARE(ctl({QStringLiteral("status"), QStringLiteral("--json")}), 0);
+    QCOMPARE(lastJson(), before);
+
+    QCOMPARE(ctl({QStringLiteral("set"), QStringLiteral("ch1.mute=on"), QStringLiteral("--json"),
+                  QStringLiteral("--timeout"), QStringLiteral("3000")}),
+             0);
+    QCOMPARE(lastJson().value(QStringLiteral("sent")).toArray().size(), 1);
+    QCOMPARE(state().image.chMute(0), uint8_t(1));
+
+    QCOMPARE(ctlWith({}, {QStringLiteral("status"), QStringLiteral("--demo"), QStringLiteral("--demo-absent")}), 3);
+    QVERIFY2(err.contains("no processor found"), err);
+    QCOMPARE(ctl({QStringLiteral("status"), QStringLiteral("--jsn")}), 2);  // a misspelt one is still refused
+    QVERIFY2(err.contains("--jsn"), err);
+}
+
+// Root shells, containers and SSH sessions have no runtime folder: the tool says nothing of it.
+void TstKorvctl::quietWithoutARuntimeFolder()
+{
+    withRuntimeDir = false;
+    QCOMPARE(ctl({QStringLiteral("status")}), 0);
+    QVERIFY2(err.isEmpty(), err);
+    QVERIFY(out.contains("online"));
 }
 
 QTEST_GUILESS_MAIN(TstKorvctl)

@@ -596,11 +596,14 @@ void addCommands(CLI::App &app, Command &cmd)
     restore->add_flag("--dry-run", cmd.dryRun, "print the commands instead of sending them");
     restore->callback(named("restore"));
     auto *get = app.add_subcommand("get", "Print settings by path, e.g. ch3.eq.12.gain, ch2.hpf.freq, master.volume");
-    get->add_option("PATH", cmd.items, "setting path")->required();
+    get->add_option("PATH", cmd.items, "setting path, in any letter case (CH3.EQ.12.Gain is ch3.eq.12.gain)")
+        ->required();
     get->callback(named("get"));
     auto *set = app.add_subcommand("set", "Change settings, e.g. ch3.eq.12.gain=-3.5 ch2.hpf.freq=80 ch1.mute=on "
                                           "master.volume=-10; all go out as one difference");
-    set->add_option("PATH=VALUE", cmd.items, "assignment, with the ranges and rounding of the window's fields")
+    set->add_option("PATH=VALUE", cmd.items,
+                    "assignment, with the ranges and rounding of the window's fields; the path in any letter "
+                    "case (CH3.EQ.12.Gain is ch3.eq.12.gain)")
         ->required();
     set->add_flag("--dry-run", cmd.dryRun, "print the commands instead of sending them");
     set->callback(named("set"));
@@ -682,7 +685,8 @@ int runBatch(const Options &o, Connection &c)
             code = Runner(o, c).run(cmd);
         std::fflush(stdout);
         if (code != kDone) {
-            std::fprintf(stderr, "korvctl: stopped at line %d of %s\n", lineNumber, o.batchFile.c_str());
+            std::fprintf(stderr, "korvctl: stopped at line %d of %s: %s\n", lineNumber, o.batchFile.c_str(),
+                         qPrintable(line));
             return code;
         }
     }
@@ -699,8 +703,13 @@ int run(int argc, char **argv)
     CLI::App app{"korvctl: the Korvelonia processor from the command line: status, settings as JSON, backups, "
                  "scenes and firmware, for scripts and for people."};
     app.footer(std::string(kExitCodes) +
-               "\nThe first processor found over USB is used; --demo runs against a simulated one.");
+               "\nThe first processor found over USB is used; --demo runs against a simulated one."
+               "\nSetting paths ignore letter case. The options above may also follow the command "
+               "(korvctl status --json).");
     app.require_subcommand(0, 1);
+    // People type the options after the command too: a command passes the ones it does not
+    // know to the whole run. The commands added below inherit this.
+    app.fallthrough();
     app.add_flag("--json", o.json, "one JSON object per command on stdout (progress lines too)");
     app.add_option("-f,--file", o.batchFile, "run the commands of FILE, one a line (# comments), stopping at the "
                                              "first failure; - reads stdin");
@@ -727,6 +736,9 @@ int run(int argc, char **argv)
         return code == 0 ? kDone : kUsage;
     }
     if (cmd.name.empty() == o.batchFile.empty()) {
+        std::fputs(cmd.name.empty() ? "korvctl: no command given; give one, or -f FILE\n\n"
+                                    : "korvctl: give one command or -f FILE, not both\n\n",
+                   stderr);
         std::fputs(app.help().c_str(), stderr);
         return kUsage;
     }
