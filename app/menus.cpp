@@ -14,6 +14,9 @@ namespace {
 const QString kMenuStyle = QStringLiteral("QMenu{background-color: rgb(15,16,18);color: rgb(255,255,255);}"
                                           "QMenu::item:selected{background-color: rgb(0,128,0);}");
 const QString kRoleMenuStyle = kMenuStyle + QStringLiteral("QMenu::item:checked{color: rgb(67,67,68);}");
+// The style sheet leaves a separator blank; a grey line shows where the added entries begin.
+const QString kSeparatedMenuStyle =
+    kMenuStyle + QStringLiteral("QMenu::separator{height: 1px;background-color: rgb(90,90,91);margin: 4px 8px;}");
 
 const std::array<TextPair, 7> kNoiseGateText = {
     {{"关闭", "OFF"}, {"1级", "L1"}, {"2级", "L2"}, {"3级", "L3"}, {"4级", "L4"}, {"5级", "L5"}, {"6级", "L6"}}};
@@ -64,7 +67,7 @@ void Veltrano::buildRoleMenus()
 
 void Veltrano::buildMenus()
 {
-    optionMenu = darkMenu(this);
+    optionMenu = darkMenu(this, kSeparatedMenuStyle);
     noiseGateMenu = optionMenu->addMenu(QStringLiteral("噪声门"));
     noiseGateMenu->setStyleSheet(kMenuStyle);
     auto *gateGroup = new QActionGroup(this);
@@ -88,7 +91,7 @@ void Veltrano::buildMenus()
     analysisEntry = optionMenu->addAction(QString::fromUtf8(kAnalysisText.chinese));
     ui->BT_OPTION->setMenu(optionMenu);
 
-    sceneMenu = darkMenu(this);
+    sceneMenu = darkMenu(this, kSeparatedMenuStyle);
     for (size_t i = 0; i < sceneEntry.size(); ++i)
         sceneEntry[i] = sceneMenu->addAction(QString::fromUtf8(kSceneMenuText[i].chinese));
     connect(sceneEntry[0], &QAction::triggered, this, &Veltrano::Sence_Sub1_Fun);
