@@ -3,6 +3,22 @@
 include(GNUInstallDirs)
 
 set(KORV_APP_ID com.talvan.Korvelonia)
+
+# A package names whoever builds it as its maintainer, as Debian's own tools do: given here, or
+# read from DEBFULLNAME and DEBEMAIL. There is no made-up default; without one cpack stops.
+set(KORV_PACKAGE_MAINTAINER "" CACHE STRING "the Debian package's maintainer, \"Name <address>\"")
+set(KORV_MAINTAINER "${KORV_PACKAGE_MAINTAINER}")
+if(NOT KORV_MAINTAINER AND NOT "$ENV{DEBEMAIL}" STREQUAL "")
+  if("$ENV{DEBFULLNAME}" STREQUAL "")
+    set(KORV_MAINTAINER "$ENV{DEBEMAIL}")
+  else()
+    set(KORV_MAINTAINER "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+  endif()
+endif()
+if(NOT KORV_MAINTAINER)
+  message(STATUS "No package maintainer: cpack needs -DKORV_PACKAGE_MAINTAINER=\"Name <address>\" "
+                 "or DEBFULLNAME and DEBEMAIL")
+endif()
 set(KORV_LINUX_DIR ${CMAKE_CURRENT_SOURCE_DIR}/resources/linux)
 
 install(TARGETS korvelonia RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -54,7 +70,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvelonia)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR TALVAN)
-set(CPACK_PACKAGE_CONTACT "Korvelonia developers <korvelonia@talvan.example>")
+set(CPACK_PACKAGE_CONTACT "${KORV_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tuning tool for the Korvelonia car-audio processor")
 set(CPACK_PACKAGE_DESCRIPTION "Korvelonia tunes the six-output Korvelonia car-audio digital signal
 processor live over USB HID: parametric equaliser, crossovers, volume, mute,

@@ -9,6 +9,8 @@ cd "$(dirname "$0")/.."
 # One ccache for every checkout of the project (worktrees, CI's fresh clone): paths below
 # this folder are hashed relative to it.
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+# The package built below is checked, never shipped; a real build names its maintainer.
+export DEBFULLNAME="${DEBFULLNAME:-Korvelonia test build}" DEBEMAIL="${DEBEMAIL:-test-build@korvelonia.invalid}"
 KORV_CHECKS=1 scripts/setup.sh
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600)
 

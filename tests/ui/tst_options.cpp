@@ -305,6 +305,7 @@ void TstOptions::aboutKeepsItsLanguage()
     f.window->Option_Sub7_Fun();
     QCOMPARE(chinese->label_2->text(), QStringLiteral("关于 TALVAN DSP"));
     QCOMPARE(chinese->label_4->text(), QStringLiteral("应用程序版本 Korvelonia 1.1"));
+    QCOMPARE(chinese->label_5->text(), QStringLiteral("© TALVAN，许可证 GPL-3.0-or-later"));
     QCOMPARE(chinese->label_6->text(), QStringLiteral("机器固件版本："));
     QCOMPARE(chinese->BT_EXIT->text(), QStringLiteral("确定"));
     QCOMPARE(chinese->windowTitle(), QStringLiteral("关于"));
@@ -315,6 +316,7 @@ void TstOptions::aboutKeepsItsLanguage()
     QVERIFY(english);
     QCOMPARE(english->label_2->text(), QStringLiteral("About TALVAN DSP"));
     QCOMPARE(english->label_4->text(), QStringLiteral("Application Korvelonia 1.1"));
+    QCOMPARE(english->label_5->text(), QStringLiteral("© TALVAN, licence GPL-3.0-or-later"));
     QCOMPARE(english->label_6->text(), QStringLiteral("Firmware Version:"));
     QCOMPARE(english->BT_EXIT->text(), QStringLiteral("OK"));
     QCOMPARE(english->label_7->text(), QStringLiteral("TALVAN CAR DSP UI"));
