@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "dialogs/messagebox.h"
 #include "forms/mainform.h"
 #include "app/veltrano.h"
+#include "session/devicelock.h"
 #include "sim/simulatedprocessor.h"
 
 namespace korv::bench {
@@ -81,6 +83,10 @@ int runChild(const QString &mode)
     processor.setPresent(mode != QLatin1String("offline"));
     QtMessageSeam messages;
     Veltrano window(processor, messages);
+    // The lock the device build takes, in a folder of its own so a running window is not disturbed.
+    QTemporaryDir lockDir;
+    DeviceLock lock(lockDir.filePath(QStringLiteral("processor.lock")));
+    window.session().setGate(&lock);
     window.installEventFilter(&firstPaint);
     const DeviceLink &link = window.link();
 
