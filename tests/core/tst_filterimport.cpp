@@ -178,6 +178,13 @@ QByteArray peakFile(const QVector<Peak> &peaks)
     return filterFile(peaks);
 }
 
+// Both sides of the deviation count as silent below -40 dB, and where they cannot be
+// computed (a file's gain too large for a double).
+double floored(double db)
+{
+    return std::isfinite(db) ? std::max(db, -40.0) : -40.0;
+}
+
 std::vector<double> deviationGrid()
 {
     std::vector<double> grid;
@@ -245,7 +252,7 @@ double expectedDeviation(const std::vector<FileFilter> &filters, const QVector<H
             held += test::curveSectionDb(b.freq, b.gain, b.q, f);
         for (const HeldCrossover &x : crossovers)
             held += heldCrossoverDb(x, f);
-        worst = std::max(worst, std::abs(std::max(fileDb(filters, f), -40.0) - std::max(held, -40.0)));
+        worst = std::max(worst, std::abs(floored(fileDb(filters, f)) - floored(held)));
     }
     return worst;
 }
@@ -388,7 +395,7 @@ void TestFilterImport::fixtures()
     const std::vector<double> drawn = analysis::magnitudeDb(analysis::outputResponse(result.image, 2, grid));
     double worst = 0;
     for (size_t i = 0; i < grid.size(); ++i)
-        worst = std::max(worst, std::abs(std::max(drawn[i], -40.0) - std::max(fileDb(parsed.filters, grid[i]), -40.0)));
+        worst = std::max(worst, std::abs(floored(drawn[i]) - floored(fileDb(parsed.filters, grid[i]))));
     QVERIFY2(std::abs(worst - result.report.maxDeviationDb) < 1e-6,
              qPrintable(QStringLiteral("%1 vs %2").arg(worst).arg(result.report.maxDeviationDb)));
 }
