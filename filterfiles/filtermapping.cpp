@@ -4,7 +4,9 @@
 #include <cmath>
 #include <complex>
 
-#include "curve/core/responsemath.h"
+#include "dsp/band.h"
+#include "dsp/crossover.h"
+#include "dsp/output.h"
 #include "model/filterfields.h"
 #include "model/texts.h"
 #include "model/values.h"
@@ -138,17 +140,6 @@ uint16_t heldGainCode(double db, std::vector<Adjustment> &adjustments)
     return static_cast<uint16_t>(std::lround(held * 10) + 120);
 }
 
-// This processor's band of Q q at gain G is the cookbook peak of Q 2q / 10^(|G|/40).
-double processorQ(double cookbookQ, uint16_t gainCode)
-{
-    return cookbookQ * std::pow(10.0, std::abs(gainCode - 120) / 400.0) / 2;
-}
-
-double cookbookQOf(uint8_t qCode, uint16_t gainCode)
-{
-    return 2 * (qCode / 10.0) / std::pow(10.0, std::abs(gainCode - 120) / 400.0);
-}
-
 uint8_t heldQCode(double q, std::vector<Adjustment> &adjustments)
 {
     const double held = std::round(std::clamp(q, 0.4, 10.0) * 10) / 10;
@@ -164,32 +155,19 @@ struct CrossoverShape {
     int order = 0;     // 1..8; 0 when the sections make no crossover
 };
 
-// The sections of a Butterworth filter of order n: one first-order when n is odd (Q 0),
-// and the second-order ones with their Q.
-std::vector<double> butterworthSections(int n)
-{
-    std::vector<double> qs;
-    if (n % 2 != 0)
-        qs.push_back(0);
-    for (int k = 1; k <= n / 2; ++k)
-        qs.push_back(1 / (2 * std::cos((2 * k - 1) * kPi / (2 * n))));
-    return qs;
-}
-
-// What Equalizer APO can state exactly: Butterworth of any order, Linkwitz of even order
-// (two Butterworth of half the order).
+// What Equalizer APO can state exactly: the processor's Butterworth of any order and its
+// Linkwitz of even order (two Butterworth of half the order), all sections at the corner:
+// their Q, 0 for a first-order section, lowest first.
 std::optional<std::vector<double>> sectionsOf(uint8_t type, int n)
 {
-    if (type == 0)
-        return butterworthSections(n);
-    if (type == 1 && n % 2 == 0) {
-        std::vector<double> qs = butterworthSections(n / 2);
-        const std::vector<double> again = qs;
-        qs.insert(qs.end(), again.begin(), again.end());
-        std::sort(qs.begin(), qs.end());
-        return qs;
-    }
-    return std::nullopt;
+    if (type > 1 || (type == 1 && n % 2 != 0))
+        return std::nullopt;
+    std::vector<double> qs;
+    for (const dsp::PrototypeSection &s :
+         dsp::prototypeSections(type == 0 ? dsp::Family::Butterworth : dsp::Family::LinkwitzRiley, n))
+        qs.push_back(s.q);
+    std::sort(qs.begin(), qs.end());
+    return qs;
 }
 
 CrossoverShape shapeOf(std::vector<double> qs)
@@ -285,20 +263,17 @@ Deviation deviation(const std::vector<FilterReport> &reports, const ParameterIma
     std::vector<double> grid(kDeviationPoints);
     for (int i = 0; i < kDeviationPoints; ++i)
         grid[static_cast<size_t>(i)] = 20 * std::pow(1000.0, i / double(kDeviationPoints - 1));
-    const std::vector<double> eq = eqResponseDb(image, ch, grid);
+    // The processor's side: its bands and the crossovers the import set, as it plays them.
+    dsp::OutputParts parts;
+    parts.highPass = highPass;
+    parts.lowPass = lowPass;
+    const std::vector<double> held = dsp::outputFiltersDb(image, ch, parts, grid);
     Deviation out;
     for (size_t i = 0; i < grid.size(); ++i) {
         const double hz = grid[i];
         const std::complex<double> z1 = std::polar(1.0, -2 * kPi * hz / kDeviationSampleRate);
         const double want = cascadeDb(file, z1);
-        double held = eq[i];
-        if (highPass)
-            held += crossoverResponseDb(image.hpfFreq(ch), image.hpfSlope(ch), image.hpfOff(ch), image.hpfType(ch),
-                                        true, hz);
-        if (lowPass)
-            held += crossoverResponseDb(image.lpfFreq(ch), image.lpfSlope(ch), image.lpfOff(ch), image.lpfType(ch),
-                                        false, hz);
-        const double d = std::abs(floored(want) - floored(held));
+        const double d = std::abs(floored(want) - floored(held[i]));
         if (d > out.db) {
             out.db = d;
             out.atHz = hz;
@@ -366,7 +341,7 @@ FilterImport mapFilters(const FilterText &text, const ParameterImage &image, int
         FilterReport &r = report.filters[i];
         const uint16_t freq = heldFrequency(*r.filter.fc, r.adjustments);
         const uint16_t gain = heldGainCode(*r.filter.gain, r.adjustments);
-        const uint8_t q = heldQCode(processorQ(cookbookQ(r.filter), gain), r.adjustments);
+        const uint8_t q = heldQCode(dsp::bandQForCookbookQ(cookbookQ(r.filter), gain), r.adjustments);
         r.outcome = FilterOutcome::Band;
         bands.push_back({i, freq, gain, q});
     }
@@ -590,7 +565,7 @@ FilterExport exportFilters(const ParameterImage &image, int ch, const ExportOpti
         lines << QStringLiteral("Filter %1: ON PK Fc %2 Hz Gain %3 dB Q %4")
                      .arg(k + 1)
                      .arg(image.eqFreq(ch, k))
-                     .arg(number((g - 120) / 10.0, 1), number(cookbookQOf(image.eqQ(ch, k), g), 4));
+                     .arg(number((g - 120) / 10.0, 1), number(dsp::bandCookbookQ(image.eqQ(ch, k), g), 4));
         n = k + 1;
     }
     n = std::max(n, kBands);

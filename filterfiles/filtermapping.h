@@ -78,9 +78,10 @@ struct ImportReport {
     QString channelTaken;                   // see FilterText::channelTaken
     int otherChannelFilters = 0;
     // Largest difference between the file's filters (cookbook biquads at 48 kHz) and what
-    // the processor holds (the curve's response maths), over kDeviationPoints frequencies
-    // spaced evenly on a log scale from 20 Hz to 20 kHz. The processor's side is its
-    // equaliser, plus the crossovers the import set. The preamp enters neither side.
+    // the processor plays (dsp::outputFiltersDb, as the analysis window draws it), over
+    // kDeviationPoints frequencies spaced evenly on a log scale from 20 Hz to 20 kHz. The
+    // processor's side is its bands, plus the crossovers the import set; both sides are
+    // floored at -40 dB. The preamp enters neither side.
     double maxDeviationDb = 0;
     double deviationAtHz = 0;
 };
@@ -99,7 +100,8 @@ struct FilterImport {
 // peaking filters, the 31 with the largest |gain| are kept. Fc is rounded to whole Hz in
 // 20..20000, gain to 0.1 dB in -12..+12; Q, or a bandwidth in octaves, is converted to this
 // processor's Q (whose bandwidth narrows with the gain: its band of Q q at gain G is the
-// cookbook peaking filter of Q 2q / 10^(|G|/40)) and rounded to 0.1 in 0.4..10.
+// cookbook peaking filter of Q 2q / 10^(|G|/40), dsp::processorBand) and rounded to 0.1 in
+// 0.4..10.
 FilterImport mapFilters(const FilterText &text, const ParameterImage &image, int ch, const ImportOptions &options);
 
 // The report for people, one line per entry, in the current language.
@@ -121,9 +123,9 @@ struct FilterExport {
     QStringList notWritten;
 };
 
-// Channel ch's bands and active crossovers as Equalizer APO text (which REW reads too).
-// Importing it with crossovers ticked gives back the same bands, and the same crossovers
-// where they are written.
+// Channel ch's bands and active crossovers as Equalizer APO text (which REW reads too),
+// each band as the cookbook peak it plays (dsp::bandCookbookQ). Importing it with
+// crossovers ticked gives back the same bands, and the same crossovers where they are written.
 FilterExport exportFilters(const ParameterImage &image, int ch, const ExportOptions &options);
 
 }  // namespace korv

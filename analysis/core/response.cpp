@@ -2,21 +2,12 @@
 
 #include <cmath>
 
-#include "analysis/core/filters.h"
-
 namespace korv::analysis {
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDelayStepSeconds = 0.03e-3;
-
-// a / b for finite values, without the library's care for infinities and NaN.
-std::complex<double> divide(std::complex<double> a, std::complex<double> b)
-{
-    const double n = std::norm(b);
-    return {(a.real() * b.real() + a.imag() * b.imag()) / n, (a.imag() * b.real() - a.real() * b.imag()) / n};
-}
 
 double volumeDb(uint16_t code)
 {
@@ -27,30 +18,6 @@ void putU16(OutputKey &key, size_t &at, uint16_t v)
 {
     key[at++] = static_cast<uint8_t>(v & 0xff);
     key[at++] = static_cast<uint8_t>(v >> 8);
-}
-
-std::vector<Biquad> sectionsOf(const ParameterImage &image, int ch)
-{
-    std::vector<Biquad> sections;
-    if (image.eqBypass(ch) == 0) {
-        for (int band = 0; band < kBands; ++band) {
-            // A band at 0 dB is exactly unity.
-            if (image.eqGain(ch, band) == 120 || image.eqQ(ch, band) == 0)
-                continue;
-            sections.push_back(peakingBiquad(image.eqFreq(ch, band), (image.eqGain(ch, band) - 120) / 10.0,
-                                             image.eqQ(ch, band) / 10.0, kSampleRate));
-        }
-    }
-    const auto addFilter = [&sections](Pass pass, uint16_t hz, uint8_t slope, uint8_t off, uint8_t type) {
-        if (off != 0)
-            return;
-        const Family family = type == 1 ? Family::LinkwitzRiley : type == 2 ? Family::Bessel : Family::Butterworth;
-        for (const Biquad &b : crossoverBiquads(pass, family, slope % 8 + 1, hz, kSampleRate))
-            sections.push_back(b);
-    };
-    addFilter(Pass::HighPass, image.hpfFreq(ch), image.hpfSlope(ch), image.hpfOff(ch), image.hpfType(ch));
-    addFilter(Pass::LowPass, image.lpfFreq(ch), image.lpfSlope(ch), image.lpfOff(ch), image.lpfType(ch));
-    return sections;
 }
 
 }  // namespace
@@ -96,37 +63,23 @@ OutputKey outputKey(const ParameterImage &image, int ch)
     return key;
 }
 
-// H = gain * prod(B_k / A_k) * exp(-j w tau). For a polynomial P(e^-jw) = sum p_k e^-jkw,
-// dP/dw = -j sum k p_k e^-jkw, so each section adds -j (B'/B - A'/A) to d ln H / dw.
+// H = gain * F * exp(-j w tau) for the filters F, so dH/dw = gain * exp(-j w tau) * (F' - j tau F).
 ComplexCurve outputResponse(const ParameterImage &image, int ch, const std::vector<double> &hz)
 {
-    ComplexCurve out;
-    out.value.assign(hz.size(), 0.0);
-    out.slope.assign(hz.size(), 0.0);
-    if (image.chMute(ch) != 0)
+    if (image.chMute(ch) != 0) {
+        ComplexCurve out;
+        out.value.assign(hz.size(), 0.0);
+        out.slope.assign(hz.size(), 0.0);
         return out;
-    const std::vector<Biquad> sections = sectionsOf(image, ch);
+    }
+    ComplexCurve out = dsp::sectionsResponse(dsp::outputSections(image, ch, dsp::playedParts(image, ch)), hz);
     const double gain = std::pow(10.0, (volumeDb(image.chVol(ch)) + volumeDb(image.totalVol())) / 20) *
                         (image.chPhase(ch) != 0 ? -1 : 1);
     const double tau = image.chDelay(ch) * kDelayStepSeconds;
     for (size_t i = 0; i < hz.size(); ++i) {
-        const double omega = 2 * kPi * hz[i];
-        const std::complex<double> z1 = std::polar(1.0, -omega / kSampleRate);
-        const std::complex<double> z2 = z1 * z1;
-        std::complex<double> h = 1;
-        std::complex<double> logSlope = 0;  // d ln H / dw per sample
-        for (const Biquad &b : sections) {
-            const std::complex<double> num = b.b0 + b.b1 * z1 + b.b2 * z2;
-            const std::complex<double> den = 1.0 + b.a1 * z1 + b.a2 * z2;
-            const std::complex<double> numRamp = b.b1 * z1 + 2 * b.b2 * z2;
-            const std::complex<double> denRamp = b.a1 * z1 + 2 * b.a2 * z2;
-            h = h * divide(num, den);
-            logSlope += divide(numRamp, num) - divide(denRamp, den);
-        }
-        const std::complex<double> value = gain * h * std::polar(1.0, -omega * tau);
-        out.value[i] = value;
-        // d ln H / d(rad/s) = -j (sum / fs + tau)
-        out.slope[i] = value * std::complex<double>(0, -1) * (logSlope / kSampleRate + tau);
+        const std::complex<double> shift = gain * std::polar(1.0, -2 * kPi * hz[i] * tau);
+        out.slope[i] = shift * (out.slope[i] - std::complex<double>(0, tau) * out.value[i]);
+        out.value[i] *= shift;
     }
     return out;
 }

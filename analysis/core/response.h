@@ -4,11 +4,12 @@
 #include <complex>
 #include <vector>
 
+#include "dsp/output.h"
 #include "model/parameterimage.h"
 
 namespace korv::analysis {
 
-constexpr double kSampleRate = 48000;
+constexpr double kSampleRate = dsp::kSampleRate;
 constexpr int kPointsPerDecade = 200;
 constexpr double kLowestHz = 10;
 constexpr double kHighestHz = 24000;
@@ -17,13 +18,7 @@ constexpr double kHighestHz = 24000;
 // rate, where every active low-pass has a true zero and no phase.
 const std::vector<double> &analysisGrid();
 
-// A complex response at a list of frequencies with its derivative along angular
-// frequency (per rad/s), from which the group delay follows exactly.
-struct ComplexCurve {
-    std::vector<std::complex<double>> value;
-    std::vector<std::complex<double>> slope;
-    size_t size() const { return value.size(); }
-};
+using dsp::ComplexCurve;
 
 // The bytes of the image one output's response depends on, compared to skip recomputing:
 // master and channel volume, mute, delay, phase, bypass, the bands and both filters.
@@ -31,9 +26,9 @@ constexpr int kOutputKeySize = 9 + kBands * 5 + 10;
 using OutputKey = std::array<uint8_t, kOutputKeySize>;
 OutputKey outputKey(const ParameterImage &image, int ch);
 
-// Output ch of the image at the given frequencies: its 31 peaking bands (none while the
-// equaliser is bypassed), high-pass and low-pass when switched on, channel and master
-// volume, mute (a zero response), polarity and delay (0.03 ms a step).
+// Output ch of the image at the given frequencies: what the processor plays of its bands
+// and crossovers (dsp::outputSections of dsp::playedParts), channel and master volume,
+// mute (a zero response), polarity and delay (0.03 ms a step).
 ComplexCurve outputResponse(const ParameterImage &image, int ch, const std::vector<double> &hz);
 
 // The complex sum of several responses of the same frequencies.

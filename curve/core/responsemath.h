@@ -33,7 +33,8 @@ QRect bandMarkerRect(uint16_t freq, uint16_t gain);
 QRect bandLabelRect(uint16_t freq, uint16_t gain);
 
 // The curves' formulas at any frequencies, in dB: channel c's whole equaliser (31 bands and
-// the two fixed sections), and one crossover filter (0 when it is off).
+// the two fixed sections), and one crossover filter (0 when it is off). They are the drawing's;
+// what the processor plays is dsp/output.h.
 std::vector<double> eqResponseDb(const ParameterImage &image, int c, const std::vector<double> &f);
 double crossoverResponseDb(uint16_t freq, uint8_t slope, uint8_t off, uint8_t type, bool highPass, double f);
 

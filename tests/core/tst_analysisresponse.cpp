@@ -1,11 +1,14 @@
+#include <QRandomGenerator>
 #include <QtTest>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <functional>
 
 #include "analysis/core/response.h"
 #include "model/parameterimage.h"
+#include "tests/curvesection.h"
 #include "tests/imagefields.h"
 
 using namespace korv;
@@ -116,6 +119,7 @@ private slots:
     void grid();
     void peaking_data();
     void peaking();
+    void bandsAreTheCurveSectionsAtTheExactRate();
     void crossover_data();
     void crossover();
     void bothFiltersAndBands();
@@ -162,10 +166,11 @@ void TestAnalysisResponse::peaking()
     image.setEqFreq(2, 5, uint16_t(hz));
     image.setEqGain(2, 5, uint16_t(gainCode));
     image.setEqQ(2, 5, uint8_t(qCode));
-    // The cookbook peaking filter is the bilinear transform, prewarped at its centre, of
-    // (s^2 + s A / Q + 1) / (s^2 + s / (A Q) + 1) with A = 10^(gain / 40).
+    // The band is the cookbook peaking filter of Q' = 2 Q / 10^(|gain| / 40): the bilinear
+    // transform, prewarped at its centre, of (s^2 + s A / Q' + 1) / (s^2 + s / (A Q') + 1)
+    // with A = 10^(gain / 40).
     const double a = std::pow(10.0, (gainCode - 120) / 10.0 / 40);
-    const double q = qCode / 10.0;
+    const double q = 2 * (qCode / 10.0) / std::pow(10.0, std::abs(gainCode - 120) / 10.0 / 40);
     compareAtEveryPoint(image, 2, [=](double f) {
         const Complex s = warped(f, hz);
         return (s * s + s * (a / q) + 1.0) / (s * s + s / (a * q) + 1.0);
@@ -173,6 +178,43 @@ void TestAnalysisResponse::peaking()
     // At the centre the level is exactly the band's gain.
     const ComplexCurve centre = outputResponse(image, 2, {double(hz)});
     QVERIFY(std::abs(magnitudeDb(centre)[0] - (gainCode - 120) / 10.0) < 1e-9);
+}
+
+// Random bands on one output, the extremes of each code among them: the level is the sum of
+// the main curve's band sections at the exact 2 pi / 48000, at every point of the grid.
+void TestAnalysisResponse::bandsAreTheCurveSectionsAtTheExactRate()
+{
+    QRandomGenerator rng(2511);
+    const std::vector<double> &grid = analysisGrid();
+    for (int run = 0; run < 40; ++run) {
+        ParameterImage image = flatImage();
+        for (int k = 0; k < kBands; ++k) {
+            image.setEqFreq(0, k, uint16_t(rng.bounded(20, 20001)));
+            image.setEqGain(0, k, uint16_t(rng.bounded(0, 241)));
+            image.setEqQ(0, k, uint8_t(rng.bounded(4, 101)));
+        }
+        if (run == 0) {
+            image.setEqFreq(0, 0, 20);
+            image.setEqFreq(0, 1, 20000);
+            for (const auto &[band, gain, q] : std::vector<std::array<int, 3>>{
+                     {2, 0, 4}, {3, 240, 100}, {4, 119, 4}, {5, 121, 100}, {6, 0, 100}, {7, 240, 4}}) {
+                image.setEqGain(0, band, uint16_t(gain));
+                image.setEqQ(0, band, uint8_t(q));
+            }
+        }
+        const std::vector<double> level = magnitudeDb(outputResponse(image, 0, grid));
+        for (size_t i = 0; i < grid.size(); ++i) {
+            double want = 0;
+            for (int k = 0; k < kBands; ++k)
+                want += test::curveSectionDb(image.eqFreq(0, k), image.eqGain(0, k), image.eqQ(0, k), grid[i]);
+            if (std::abs(level[i] - want) > 0.01)
+                QFAIL(qPrintable(QStringLiteral("run %1, %2 Hz: %3 dB, the sections give %4")
+                                     .arg(run)
+                                     .arg(grid[i])
+                                     .arg(level[i])
+                                     .arg(want)));
+        }
+    }
 }
 
 void TestAnalysisResponse::crossover_data()
@@ -220,11 +262,12 @@ void TestAnalysisResponse::bothFiltersAndBands()
     image.setEqGain(1, 10, 90);
     image.setEqQ(1, 10, 20);
     const double a = std::pow(10.0, -3.0 / 40);
+    const double q = 2 * 2.0 / std::pow(10.0, 3.0 / 40);  // Q 2.0 at -3 dB, in cookbook terms
     compareAtEveryPoint(image, 1, [=](double f) {
         const Complex hp = lowPassPrototype(1, 3, 1.0 / warped(f, 100));
         const Complex lp = lowPassPrototype(0, 1, warped(f, 2500));
         const Complex s = warped(f, 400);
-        const Complex peak = (s * s + s * (a / 2.0) + 1.0) / (s * s + s / (a * 2.0) + 1.0);
+        const Complex peak = (s * s + s * (a / q) + 1.0) / (s * s + s / (a * q) + 1.0);
         return hp * lp * peak;
     });
 }
@@ -325,7 +368,12 @@ void TestAnalysisResponse::identicalOutputsSumSixDecibels()
         QVERIFY(std::abs(both[i] - one[i] - 20 * std::log10(2.0)) < 1e-9);
         QVERIFY(std::abs(delayBoth[i] - delayOne[i]) < 1e-9);
     }
-    QVERIFY(std::abs(20 * std::log10(2.0) - 6.02) < 0.001);
+    // At band 21's centre, far above the high-pass, one output reads its +3.0 dB and the
+    // two together 6.02 dB more.
+    const ComplexCurve centreOne = outputResponse(image, 0, {double(image.eqFreq(0, 20))});
+    const ComplexCurve centreTwo = outputResponse(image, 1, {double(image.eqFreq(1, 20))});
+    QVERIFY(std::abs(magnitudeDb(centreOne)[0] - 3.0) < 0.001);
+    QVERIFY(std::abs(magnitudeDb(sumOf({&centreOne, &centreTwo}))[0] - 9.02) < 0.001);
 }
 
 void TestAnalysisResponse::invertedOutputCancels()

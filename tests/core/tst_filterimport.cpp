@@ -4,10 +4,11 @@
 #include <cmath>
 #include <complex>
 
-#include "curve/core/responsemath.h"
+#include "analysis/core/response.h"
 #include "filterfiles/filtermapping.h"
 #include "filterfiles/filtertext.h"
 #include "model/texts.h"
+#include "tests/curvesection.h"
 
 using namespace korv;
 
@@ -49,24 +50,111 @@ QString usedBands(const ParameterImage &image, int ch, int count)
     return out.join(QLatin1Char('|'));
 }
 
+using Complex = std::complex<double>;
+constexpr double kPi = 3.14159265358979323846;
+
+Complex biquadAt(double b0, double b1, double b2, double a0, double a1, double a2, double f)
+{
+    const Complex z = std::polar(1.0, -2 * kPi * f / 48000);
+    return (b0 + b1 * z + b2 * z * z) / (a0 + a1 * z + a2 * z * z);
+}
+
 // The textbook peaking biquad of the RBJ cookbook, magnitude in dB at 48 kHz.
 double cookbookPeakDb(double fc, double gainDb, double q, double f)
 {
-    const double pi = 3.14159265358979323846;
     const double a = std::pow(10.0, gainDb / 40);
-    const double w0 = 2 * pi * fc / 48000;
+    const double w0 = 2 * kPi * fc / 48000;
     const double alpha = std::sin(w0) / (2 * q);
-    const std::complex<double> z = std::polar(1.0, -2 * pi * f / 48000);
-    const std::complex<double> num = (1 + alpha * a) - 2 * std::cos(w0) * z + (1 - alpha * a) * z * z;
-    const std::complex<double> den = (1 + alpha / a) - 2 * std::cos(w0) * z + (1 - alpha / a) * z * z;
-    return 20 * std::log10(std::abs(num) / std::abs(den));
+    const double cw = std::cos(w0);
+    return 20 * std::log10(std::abs(biquadAt(1 + alpha * a, -2 * cw, 1 - alpha * a, 1 + alpha / a, -2 * cw,
+                                             1 - alpha / a, f)));
+}
+
+// A filter of a file by the RBJ cookbook at 48 kHz, magnitude in dB at f. A centre at or
+// above half the sampling rate is taken just below it; 0 when the type has no cookbook form.
+double cookbookFilterDb(const FileFilter &filter, double f)
+{
+    const double fc = std::min(filter.fc.value_or(1000), 0.999 * 24000);
+    const double w0 = 2 * kPi * fc / 48000;
+    const double cw = std::cos(w0);
+    const double sw = std::sin(w0);
+    double q = 1 / std::sqrt(2.0);
+    if (filter.q)
+        q = *filter.q;
+    else if (filter.bwOct)
+        q = 1 / (2 * std::sinh(std::log(2.0) / 2 * *filter.bwOct * w0 / sw));
+    const double alpha = sw / (2 * q);
+    const double g = filter.gain.value_or(0);
+    const double a = std::pow(10.0, g / 40);
+    // A shelf without Q or bandwidth: its slope S, 1 for 12 dB per octave.
+    double shelfAlpha = alpha;
+    if (!filter.q && !filter.bwOct) {
+        const double slope = std::clamp(filter.slopeDb.value_or(12) / 12, 0.01, 1.0);
+        shelfAlpha = sw / 2 * std::sqrt((a + 1 / a) * (1 / slope - 1) + 2);
+    }
+    const double ra = 2 * std::sqrt(a) * shelfAlpha;
+    const double k = std::tan(w0 / 2);
+    Complex h = 1;
+    switch (filter.kind) {
+    case FilterKind::Peaking:
+        return cookbookPeakDb(fc, g, q, f);
+    case FilterKind::LowPass:
+        h = biquadAt((1 - cw) / 2, 1 - cw, (1 - cw) / 2, 1 + alpha, -2 * cw, 1 - alpha, f);
+        break;
+    case FilterKind::HighPass:
+        h = biquadAt((1 + cw) / 2, -(1 + cw), (1 + cw) / 2, 1 + alpha, -2 * cw, 1 - alpha, f);
+        break;
+    case FilterKind::LowPass1:
+        h = biquadAt(k, k, 0, k + 1, k - 1, 0, f);
+        break;
+    case FilterKind::HighPass1:
+        h = biquadAt(1, -1, 0, k + 1, k - 1, 0, f);
+        break;
+    case FilterKind::Notch:
+        h = biquadAt(1, -2 * cw, 1, 1 + alpha, -2 * cw, 1 - alpha, f);
+        break;
+    case FilterKind::AllPass:
+        return 0;
+    case FilterKind::BandPass:
+        h = biquadAt(alpha, 0, -alpha, 1 + alpha, -2 * cw, 1 - alpha, f);
+        break;
+    case FilterKind::LowShelf:
+        h = biquadAt(a * ((a + 1) - (a - 1) * cw + ra), 2 * a * ((a - 1) - (a + 1) * cw),
+                     a * ((a + 1) - (a - 1) * cw - ra), (a + 1) + (a - 1) * cw + ra, -2 * ((a - 1) + (a + 1) * cw),
+                     (a + 1) + (a - 1) * cw - ra, f);
+        break;
+    case FilterKind::HighShelf:
+        h = biquadAt(a * ((a + 1) + (a - 1) * cw + ra), -2 * a * ((a - 1) + (a + 1) * cw),
+                     a * ((a + 1) + (a - 1) * cw - ra), (a + 1) - (a - 1) * cw + ra, 2 * ((a - 1) - (a + 1) * cw),
+                     (a + 1) - (a - 1) * cw - ra, f);
+        break;
+    default:
+        return 0;
+    }
+    return 20 * std::log10(std::abs(h));
+}
+
+// What the file's filters do together: those switched on, readable and for the channel taken.
+double fileDb(const std::vector<FileFilter> &filters, double f)
+{
+    double db = 0;
+    for (const FileFilter &filter : filters)
+        if (filter.on && filter.readable && !filter.otherChannel)
+            db += cookbookFilterDb(filter, f);
+    return db;
 }
 
 struct Peak {
     double fc, gain, q;
 };
 
-QByteArray peakFile(const QVector<Peak> &peaks)
+// A crossover section of a file: second order of Q q, or first order when q is 0.
+struct Section {
+    bool highPass;
+    double fc, q;
+};
+
+QByteArray filterFile(const QVector<Peak> &peaks, const QVector<Section> &sections = {})
 {
     QByteArray out = "Filter Settings file\n\nEqualiser: Generic\n";
     int n = 0;
@@ -77,11 +165,26 @@ QByteArray peakFile(const QVector<Peak> &peaks)
                    .arg(p.gain, 0, 'g', 10)
                    .arg(p.q, 0, 'f', 6)
                    .toUtf8();
+    for (const Section &s : sections) {
+        const QString type = QString::fromLatin1(s.highPass ? "HP" : "LP") + (s.q == 0 ? "1" : "Q");
+        out += QStringLiteral("Filter %1: ON %2 Fc %3 Hz").arg(++n).arg(type).arg(s.fc, 0, 'g', 10).toUtf8();
+        out += s.q == 0 ? QByteArray("\n") : QStringLiteral(" Q %1\n").arg(s.q, 0, 'f', 6).toUtf8();
+    }
     return out;
 }
 
-// The largest difference on the documented grid between the cookbook peaks and what the
-// processor's curve maths gives the channel, both floored at -40 dB.
+QByteArray peakFile(const QVector<Peak> &peaks)
+{
+    return filterFile(peaks);
+}
+
+// Both sides of the deviation count as silent below -40 dB, and where they cannot be
+// computed (a file's gain too large for a double).
+double floored(double db)
+{
+    return std::isfinite(db) ? std::max(db, -40.0) : -40.0;
+}
+
 std::vector<double> deviationGrid()
 {
     std::vector<double> grid;
@@ -90,23 +193,83 @@ std::vector<double> deviationGrid()
     return grid;
 }
 
-double expectedDeviation(const QVector<Peak> &peaks, const ParameterImage &held, int ch)
+// The codes the processor holds for a peak of the file: Fc to whole Hz in 20..20000, gain to
+// 0.1 dB in -12..+12, Q to 0.1 in 0.4..10 after the conversion to this processor's Q (the
+// band of Q q at gain G plays the cookbook peak of Q 2q / 10^(|G|/40)).
+struct HeldBand {
+    int freq, gain, q;
+};
+
+HeldBand heldBand(const Peak &p)
+{
+    HeldBand b;
+    b.freq = int(std::lround(std::clamp(p.fc, 20.0, 20000.0)));
+    b.gain = int(std::lround(std::clamp(p.gain, -12.0, 12.0) * 10)) + 120;
+    const double q = p.q * std::pow(10.0, std::abs(b.gain - 120) / 10.0 / 40) / 2;
+    b.q = int(std::lround(std::clamp(q, 0.4, 10.0) * 10));
+    return b;
+}
+
+// A crossover the processor holds, as textbook analog prototypes through the bilinear
+// transform prewarped at the corner: Butterworth of order 1..3 or Linkwitz-Riley 24 dB.
+struct HeldCrossover {
+    bool highPass = false;
+    int freq = 0;  // 0: none
+    QString shape; // "BW6", "BW12", "BW18", "LR24"
+};
+
+double heldCrossoverDb(const HeldCrossover &x, double f)
+{
+    if (x.freq == 0)
+        return 0;
+    Complex s(0, std::tan(kPi * f / 48000) / std::tan(kPi * x.freq / 48000));
+    if (x.highPass)
+        s = 1.0 / s;
+    const Complex bw2 = s * s + std::sqrt(2.0) * s + 1.0;
+    Complex h;
+    if (x.shape == QLatin1String("BW6"))
+        h = 1.0 / (s + 1.0);
+    else if (x.shape == QLatin1String("BW12"))
+        h = 1.0 / bw2;
+    else if (x.shape == QLatin1String("BW18"))
+        h = 1.0 / ((s + 1.0) * (s * s + s + 1.0));
+    else if (x.shape == QLatin1String("LR24"))
+        h = 1.0 / (bw2 * bw2);
+    else
+        return std::numeric_limits<double>::quiet_NaN();
+    return 20 * std::log10(std::abs(h));
+}
+
+// The largest difference on the documented grid between the file's cookbook filters and
+// the processor's bands (and crossovers), both floored at -40 dB: all from the inputs.
+double expectedDeviation(const std::vector<FileFilter> &filters, const QVector<HeldBand> &bands,
+                         const QVector<HeldCrossover> &crossovers)
 {
     double worst = 0;
-    const std::vector<double> grid = deviationGrid();
-    const std::vector<double> processor = eqResponseDb(held, ch, grid);
-    for (size_t i = 0; i < grid.size(); ++i) {
-        const double f = grid[i];
-        double want = 0;
-        for (const Peak &p : peaks)
-            want += cookbookPeakDb(p.fc, p.gain, p.q, f);
-        const double got = processor[i];
-        worst = std::max(worst, std::abs(std::max(want, -40.0) - std::max(got, -40.0)));
+    for (double f : deviationGrid()) {
+        double held = 0;
+        for (const HeldBand &b : bands)
+            held += test::curveSectionDb(b.freq, b.gain, b.q, f);
+        for (const HeldCrossover &x : crossovers)
+            held += heldCrossoverDb(x, f);
+        worst = std::max(worst, std::abs(floored(fileDb(filters, f)) - floored(held)));
     }
     return worst;
 }
 
+QVector<HeldBand> heldBands(const QVector<Peak> &peaks)
+{
+    QVector<HeldBand> out;
+    for (const Peak &p : peaks)
+        out << heldBand(p);
+    std::sort(out.begin(), out.end(), [](const HeldBand &a, const HeldBand &b) { return a.freq < b.freq; });
+    return out;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Section)
+Q_DECLARE_METATYPE(HeldCrossover)
 
 class TestFilterImport : public QObject {
     Q_OBJECT
@@ -122,10 +285,12 @@ private slots:
     void preamp_data();
     void preamp();
     void reportNamesEveryLine();
-    void deviationMatchesCookbook();
+    void deviation_data();
+    void deviation();
     void exactFileDeviatesOnlyByRounding();
     void roundTrip();
     void inexpressibleCrossoverIsNotWritten();
+    void exportWritesTextbookSections();
 };
 
 void TestFilterImport::fixtures_data()
@@ -223,6 +388,16 @@ void TestFilterImport::fixtures()
         others.setEqQ(2, k, before.eqQ(2, k));
     }
     QVERIFY(others == before);
+
+    // What the analysis window draws of the channel differs from the file's own cookbook
+    // response by the reported deviation, at most and at its worst point.
+    const std::vector<double> grid = deviationGrid();
+    const std::vector<double> drawn = analysis::magnitudeDb(analysis::outputResponse(result.image, 2, grid));
+    double worst = 0;
+    for (size_t i = 0; i < grid.size(); ++i)
+        worst = std::max(worst, std::abs(floored(drawn[i]) - floored(fileDb(parsed.filters, grid[i]))));
+    QVERIFY2(std::abs(worst - result.report.maxDeviationDb) < 1e-6,
+             qPrintable(QStringLiteral("%1 vs %2").arg(worst).arg(result.report.maxDeviationDb)));
 }
 
 void TestFilterImport::refusals_data()
@@ -291,6 +466,9 @@ void TestFilterImport::crossovers_data()
     QTest::newRow("Linkwitz -24 and a first-order high-pass")
         << QByteArray("Filter 1: ON HP1 Fc 100.4 Hz\nFilter 2: ON LP Fc 5000 Hz\nFilter 3: ON LP Fc 5000 Hz Q 0.7071\n")
         << true << "100 0 0 0" << "5000 1 3 0" << QStringList{"HighPass", "LowPass", "LowPass"};
+    QTest::newRow("Butterworth 18 dB: first order and Q 1")
+        << QByteArray("Filter 1: ON HP1 Fc 45 Hz\nFilter 2: ON HPQ Fc 45 Hz Q 1.0\n") << true << "45 0 2 0"
+        << "20000 0 3 1" << QStringList{"HighPass", "HighPass"};
     QTest::newRow("sections that make no crossover")
         << QByteArray("Filter 1: ON HPQ Fc 100 Hz Q 2.5\nFilter 2: ON LP Fc 5000 Hz\nFilter 3: ON LP Fc 6000 Hz\n")
         << true << "20 0 3 1" << "20000 0 3 1"
@@ -372,37 +550,73 @@ void TestFilterImport::reportNamesEveryLine()
     QVERIFY(chinese.contains(QStringLiteral("第2行 LS 100 Hz 3 dB：本机无法实现此类型，未采用")));
 }
 
-// The deviation figure is the one an independent cookbook computation gives.
-void TestFilterImport::deviationMatchesCookbook()
+void TestFilterImport::deviation_data()
 {
+    QTest::addColumn<QVector<Section>>("sections");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<HeldCrossover>("crossover");  // what the processor then holds
+
+    QTest::newRow("peaks only") << QVector<Section>{} << false << HeldCrossover{};
+    const QVector<Section> linkwitz = {{false, 2987.6, 0.7050}, {false, 2987.6, 0.7090}};
+    QTest::newRow("Linkwitz low-pass, crossovers ticked") << linkwitz << true << HeldCrossover{false, 2988, "LR24"};
+    QTest::newRow("the same low-pass, not ticked") << linkwitz << false << HeldCrossover{};
+    QTest::newRow("Butterworth 18 dB high-pass, crossovers ticked")
+        << QVector<Section>{{true, 45.3, 0}, {true, 45.3, 1.0}} << true << HeldCrossover{true, 45, "BW18"};
+}
+
+// The deviation figure is the one an independent computation gives: the file's cookbook
+// filters against the bands and crossovers the processor holds, from the file's values.
+void TestFilterImport::deviation()
+{
+    QFETCH(QVector<Section>, sections);
+    QFETCH(bool, ticked);
+    QFETCH(HeldCrossover, crossover);
+
     const QVector<Peak> peaks = {{63.4, -3.5, 4.0}, {250, 5.25, 1.1}, {2200, -7.0, 0.6}, {9000, 2.0, 8.0}};
-    const FilterImport result = mapFilters(parseFilterText(peakFile(peaks)), defaults(), 3, {});
-    const double expected = expectedDeviation(peaks, result.image, 3);
+    const FilterText text = parseFilterText(filterFile(peaks, sections));
+    ImportOptions options;
+    options.crossovers = ticked;
+    const FilterImport result = mapFilters(text, defaults(), 3, options);
+
+    const QVector<HeldBand> bands = heldBands(peaks);
+    QCOMPARE(bands.size(), 4);
+    for (int k = 0; k < bands.size(); ++k)
+        QCOMPARE(usedBands(result.image, 3, kBands).section(QLatin1Char('|'), k, k),
+                 QStringLiteral("%1 %2 %3").arg(bands[k].freq).arg(bands[k].gain).arg(bands[k].q));
+    if (crossover.freq != 0)
+        QCOMPARE(crossover.highPass ? result.image.hpfFreq(3) : result.image.lpfFreq(3), uint16_t(crossover.freq));
+
+    const double expected = expectedDeviation(text.filters, bands, {crossover});
     QVERIFY(expected > 0.05);
     QVERIFY2(std::abs(result.report.maxDeviationDb - expected) < 1e-6,
              qPrintable(QStringLiteral("%1 vs %2").arg(result.report.maxDeviationDb).arg(expected)));
 }
 
-// Filters the processor can hold exactly differ from it only by the curve's fixed rise at
-// both ends of the range; moving one off the grid makes the figure grow.
+// Filters the processor can hold exactly, bands and crossovers, differ from it by no more
+// than 0.01 dB; moving one off the grid makes the figure grow.
 void TestFilterImport::exactFileDeviatesOnlyByRounding()
 {
     // Q chosen so that the processor's Q (2q / 10^(|G|/40) in cookbook terms) is on its 0.1 grid.
     auto exactQ = [](double processorQ, double gain) { return 2 * processorQ / std::pow(10.0, std::abs(gain) / 40); };
     const QVector<Peak> exact = {{63, -3.5, exactQ(2.4, -3.5)}, {1000, 6.0, exactQ(3.0, 6.0)},
                                  {5000, -8.1, exactQ(1.5, -8.1)}};
-    const FilterImport held = mapFilters(parseFilterText(peakFile(exact)), defaults(), 0, {});
-    for (const FilterReport &r : held.report.filters)
-        QVERIFY(r.adjustments.empty());
-
-    const std::vector<double> flat = eqResponseDb(defaults(), 0, deviationGrid());
-    const double flatRise = *std::max_element(flat.begin(), flat.end());
-    QVERIFY(held.report.maxDeviationDb <= flatRise + 0.02);
-    QVERIFY(std::abs(held.report.maxDeviationDb - expectedDeviation(exact, held.image, 0)) < 1e-6);
+    const QVector<Section> crossovers = {{true, 80, 0.541196}, {true, 80, 1.306563}, {false, 3000, 0}};
+    ImportOptions ticked;
+    ticked.crossovers = true;
+    for (const QVector<Section> &sections : {QVector<Section>{}, crossovers}) {
+        const FilterText text = parseFilterText(filterFile(exact, sections));
+        const FilterImport held = mapFilters(text, defaults(), 0, ticked);
+        for (const FilterReport &r : held.report.filters)
+            QVERIFY(r.adjustments.empty());
+        QCOMPARE(held.report.highPass.has_value(), !sections.isEmpty());
+        QCOMPARE(held.report.lowPass.has_value(), !sections.isEmpty());
+        QVERIFY2(held.report.maxDeviationDb <= 0.01, qPrintable(QString::number(held.report.maxDeviationDb)));
+    }
 
     QVector<Peak> rounded = exact;
     rounded[1].gain = 6.04;                 // held as 6.0
     rounded[2].q = exactQ(0.44, -8.1);     // held as 0.4
+    const FilterImport held = mapFilters(parseFilterText(peakFile(exact)), defaults(), 0, {});
     const FilterImport off = mapFilters(parseFilterText(peakFile(rounded)), defaults(), 0, {});
     QVERIFY2(off.report.maxDeviationDb > held.report.maxDeviationDb + 0.05,
              qPrintable(QStringLiteral("%1 vs %2").arg(off.report.maxDeviationDb).arg(held.report.maxDeviationDb)));
@@ -495,6 +709,28 @@ void TestFilterImport::inexpressibleCrossoverIsNotWritten()
     const QString sparse = exportFilters(image, 0, noFlat).text;
     QCOMPARE(int(sparse.count(QStringLiteral(" PK "))), 1);
     QVERIFY(sparse.contains(QStringLiteral("Filter 5: ON PK Fc 50 Hz Gain 1.0 dB Q 5.6644")));
+}
+
+// A crossover is written as the textbook sections the processor plays: Butterworth 18 dB
+// is a first-order section and one of Q 1, Linkwitz-Riley 24 dB two of Q 0.7071.
+void TestFilterImport::exportWritesTextbookSections()
+{
+    ParameterImage image = defaults();
+    image.setHpfOff(0, 0);
+    image.setHpfType(0, 0);
+    image.setHpfSlope(0, 2);
+    image.setHpfFreq(0, 90);
+    image.setLpfOff(0, 0);
+    image.setLpfType(0, 1);
+    image.setLpfSlope(0, 3);
+    image.setLpfFreq(0, 2000);
+    ExportOptions noFlat;
+    noFlat.includeFlatBands = false;
+    QCOMPARE(exportFilters(image, 0, noFlat).text, QStringLiteral("# Korvelonia CH1\n"
+                                                                "Filter 32: ON HP1 Fc 90 Hz\n"
+                                                                "Filter 33: ON HPQ Fc 90 Hz Q 1.0000\n"
+                                                                "Filter 34: ON LPQ Fc 2000 Hz Q 0.7071\n"
+                                                                "Filter 35: ON LPQ Fc 2000 Hz Q 0.7071\n"));
 }
 
 QTEST_GUILESS_MAIN(TestFilterImport)

@@ -1,10 +1,11 @@
-#include "analysis/core/filters.h"
+#include "dsp/crossover.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <complex>
 
-namespace korv::analysis {
+namespace korv::dsp {
 
 namespace {
 
@@ -117,21 +118,6 @@ Biquad bilinear(Pass pass, const PrototypeSection &section, double k)
 
 }  // namespace
 
-Biquad peakingBiquad(double centreHz, double gainDb, double q, double sampleRate)
-{
-    const double a = std::pow(10.0, gainDb / 40);
-    const double w0 = 2 * kPi * centreHz / sampleRate;
-    const double alpha = std::sin(w0) / (2 * q);
-    const double a0 = 1 + alpha / a;
-    Biquad b;
-    b.b0 = (1 + alpha * a) / a0;
-    b.b1 = -2 * std::cos(w0) / a0;
-    b.b2 = (1 - alpha * a) / a0;
-    b.a1 = b.b1;
-    b.a2 = (1 - alpha / a) / a0;
-    return b;
-}
-
 std::vector<PrototypeSection> prototypeSections(Family family, int order)
 {
     order = std::clamp(order, 1, kMaxOrder);
@@ -170,4 +156,4 @@ std::vector<Biquad> crossoverBiquads(Pass pass, Family family, int order, double
     return out;
 }
 
-}  // namespace korv::analysis
+}  // namespace korv::dsp

@@ -1,28 +1,20 @@
 #pragma once
 
-#include <complex>
 #include <vector>
 
-namespace korv::analysis {
+#include "dsp/biquad.h"
 
-// One second-order section at the processor's sampling rate, a0 normalised to 1:
-// H(z) = (b0 + b1 z^-1 + b2 z^-2) / (1 + a1 z^-1 + a2 z^-2).
-struct Biquad {
-    double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
-};
+namespace korv::dsp {
 
 enum class Pass { HighPass, LowPass };
 // The image's filter family codes.
 enum class Family { Butterworth = 0, LinkwitzRiley = 1, Bessel = 2 };
 
-// RBJ audio-EQ-cookbook peaking filter with the stored Q (bandwidth-free form).
-Biquad peakingBiquad(double centreHz, double gainDb, double q, double sampleRate);
-
 // A crossover filter of order 1..8 (6 dB/oct per order) as a cascade of sections, each the
 // bilinear transform of its analog prototype prewarped at the corner frequency.
 // Butterworth: the textbook maximally flat filter.
 // Linkwitz-Riley: even orders are the Butterworth of half the order, squared. Odd orders
-// (6, 18, 30, 42 dB/oct) have no Linkwitz-Riley form and are drawn as the Butterworth
+// (6, 18, 30, 42 dB/oct) have no Linkwitz-Riley form and are taken as the Butterworth
 // of the same order.
 // Bessel: phase-normalised, poles from the Bessel polynomial table: the delay-normalised
 // poles scaled so that the asymptotes are the Butterworth's of the same corner (the phase
@@ -38,4 +30,4 @@ struct PrototypeSection {
 // The low-pass prototype of a family and order (1..8).
 std::vector<PrototypeSection> prototypeSections(Family family, int order);
 
-}  // namespace korv::analysis
+}  // namespace korv::dsp
