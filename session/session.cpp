@@ -12,8 +12,7 @@
 
 namespace korv {
 
-Session::Session(Transport &transport, QObject *parent)
-    : QObject(parent), link_(transport, image_, scenes_)
+Session::Session(Transport &transport, QObject *parent) : QObject(parent), link_(transport, image_, scenes_)
 {
     link_.setView(this);
     for (auto &memory : BandGainMemory)

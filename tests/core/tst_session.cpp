@@ -56,13 +56,15 @@ QStringList named(const ImageChanges &c)
         return {QStringLiteral("everything")};
     QStringList out;
     const std::pair<bool, const char *> global[] = {{c.masterVolume, "master volume"},
-                                                     {c.inputSource, "input source"}, {c.roles, "roles"},
-                                                     {c.noiseGate, "noise gate"},     {c.matrix, "matrix"}};
+                                                    {c.inputSource, "input source"},
+                                                    {c.roles, "roles"},
+                                                    {c.noiseGate, "noise gate"},
+                                                    {c.matrix, "matrix"}};
     for (const auto &[on, name] : global)
         if (on)
             out << QString::fromLatin1(name);
     const std::pair<const std::array<bool, kChannels> *, const char *> perChannel[] = {
-        {&c.volume, "volume"}, {&c.mute, "mute"},         {&c.delay, "delay"},         {&c.phase, "phase"},
+        {&c.volume, "volume"}, {&c.mute, "mute"},          {&c.delay, "delay"},     {&c.phase, "phase"},
         {&c.bypass, "bypass"}, {&c.highPass, "high-pass"}, {&c.lowPass, "low-pass"}};
     for (int ch = 0; ch < kChannels; ++ch) {
         const auto i = static_cast<size_t>(ch);
@@ -263,8 +265,7 @@ void TstSession::announcesEveryChangeOnce_data()
     row("a volume set to what it was", Path::UnchangedValue, {}, ChangeReason::Edit);
     row("a wheel turn on a delay, sent afterwards", Path::WheelDelaySentLater, {"delay 2"}, ChangeReason::Edit);
     row("an edit offline", Path::OfflineEdit, {"volume 3"}, ChangeReason::Edit);
-    row("the processor's own master volume", Path::DeviceMasterVolume, {"master volume"},
-        ChangeReason::DeviceReport);
+    row("the processor's own master volume", Path::DeviceMasterVolume, {"master volume"}, ChangeReason::DeviceReport);
     row("the processor's own input source", Path::DeviceInputSource, {"input source"}, ChangeReason::DeviceReport);
     row("a read-back", Path::ReadBack, {"everything"}, ChangeReason::ReadBack);
     row("an undo of a band and a delay", Path::Undo, {"band 1.1", "delay 2"}, ChangeReason::History);

@@ -98,8 +98,7 @@ int Connection::open(QString *error)
     DeviceLink &link = session_->link();
     // A look that found nothing, or a device that answered wrongly, ends the wait at once.
     const auto settled = [&] {
-        return session_->readBackComplete() || (link.enumerations() > 0 && !counting_.isOpen()) ||
-               problem_.has_value();
+        return session_->readBackComplete() || (link.enumerations() > 0 && !counting_.isOpen()) || problem_.has_value();
     };
     session_->waitUntil(settled, options_.timeoutMs);
     if (!session_->readBackComplete()) {
