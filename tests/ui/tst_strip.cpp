@@ -5,8 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 
+#include "dialogs/filterimportdialog.h"
 #include "scenes/sencemanage.h"
+#include "testfiles.h"
 #include "ui/uifixture.h"
 
 using namespace korv;
@@ -38,7 +41,7 @@ void click(QWidget *w)
     QCoreApplication::processEvents();
 }
 
-enum class MutePath { OwnButtons, SyncGroupLast, ReadBack, Redo, CompareSwitch, SceneRecall };
+enum class MutePath { OwnButtons, SyncGroupLast, ReadBack, Redo, CompareSwitch, SceneRecall, Import };
 
 QList<int> volumes(const ParameterImage &img)
 {
@@ -307,6 +310,7 @@ void TstStrip::masterMuteFollowsTheOutputs_data()
     QTest::newRow("a redo of the sixth mute") << MutePath::Redo;
     QTest::newRow("an A/B switch back to the muted tuning") << MutePath::CompareSwitch;
     QTest::newRow("a scene recall") << MutePath::SceneRecall;
+    QTest::newRow("a filter import onto a silent tuning") << MutePath::Import;
 }
 
 // Whichever way the six outputs fall silent, the master mute button lights with the last one
@@ -375,6 +379,21 @@ void TstStrip::masterMuteFollowsTheOutputs()
         QVERIFY(!lit(ui.BT_MainMute));
         f.tick(100);
         QVERIFY(f.goOnline());
+        break;
+    }
+    case MutePath::Import: {
+        muteOneByOne(kChannels);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("apo.txt"));
+        QVERIFY(writeFile(path, "Preamp: -3 dB\nFilter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1\n"));
+        f.files.paths.push_back(path);
+        f.clearSent();
+        const ParameterImage before = f.image();
+        WindowFixture::choose(w.importFiltersEntry);  // onto CH6, selected by its mute button
+        QVERIFY(w.filterImportDialog());
+        click(w.filterImportDialog()->BT_IMPORT_APPLY);
+        QVERIFY(f.image() != before);
+        QVERIFY(!f.sent().isEmpty());
         break;
     }
     }
