@@ -118,15 +118,9 @@ AnalysisWindow::AnalysisWindow(const ParameterImage &image, MessageSeam &message
     retranslate();
     resize(1000, 640);
     recompute(true);
-    // Every edit in the main window comes from a user event; the image is looked at once
-    // each has been handled, so a drag redraws with every move.
-    qApp->installEventFilter(this);
 }
 
-AnalysisWindow::~AnalysisWindow()
-{
-    qApp->removeEventFilter(this);
-}
+AnalysisWindow::~AnalysisWindow() = default;
 
 void AnalysisWindow::buildWidgets()
 {
@@ -242,26 +236,12 @@ void AnalysisWindow::retranslate()
     redrawCurrent();
 }
 
-bool AnalysisWindow::eventFilter(QObject *watched, QEvent *event)
+void AnalysisWindow::follow(const ImageChanges &, ChangeReason reason)
 {
-    switch (event->type()) {
-    case QEvent::MouseMove:
-        if (static_cast<QMouseEvent *>(event)->buttons() != Qt::NoButton)
-            scheduleCheck();
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Shortcut:
+    if (reason == ChangeReason::Edit || reason == ChangeReason::DeviceReport)
         scheduleCheck();
-        break;
-    default:
-        break;
-    }
-    return QDialog::eventFilter(watched, event);
+    else
+        imageChanged();
 }
 
 void AnalysisWindow::scheduleCheck()

@@ -8,7 +8,9 @@
 
 #include "analysis/core/measurement.h"
 #include "analysis/core/response.h"
+#include "model/imagediff.h"
 #include "model/parameterimage.h"
+#include "session/change.h"
 
 class QCheckBox;
 class QComboBox;
@@ -27,7 +29,7 @@ class ChartPane;
 
 // The response analysis window: the true response of each output and of the sum of the
 // ticked ones, as level, phase and group delay, beside a measurement file. It reads the
-// main window's image and redraws as soon as that changes.
+// session's image and redraws as soon as the session announces a change.
 class AnalysisWindow : public QDialog {
     Q_OBJECT
 public:
@@ -42,6 +44,10 @@ public:
 
     // The image may have changed: what changed is recomputed and redrawn at once.
     void imageChanged();
+    // The session announced a change. Edits and device reports come in bursts (a drag, a
+    // reset of 31 bands, a sync group): they are drawn once the event that made them is
+    // handled. A whole new image (read-back, undo, A/B, import) is drawn at once.
+    void follow(const ImageChanges &changes, ChangeReason reason);
     // Every text in the current language.
     void retranslate();
 
@@ -73,9 +79,6 @@ public:
     ChartPane *pane(int tab) const { return panes_[static_cast<size_t>(tab)]; }
     // How many times the shown chart was redrawn (tests watch it follow edits).
     int redraws() const { return redraws_; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWidgets();

@@ -69,6 +69,7 @@ void Veltrano::Option_Analysis_Fun()
         return;
     }
     auto *window = new analysis::AnalysisWindow(image_, messages_, *files_);
+    connect(&session_, &Session::imageChanged, window, &analysis::AnalysisWindow::follow);
     analysisWindow_.hold(window);
     window->show();
 }

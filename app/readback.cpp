@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "app/veltrano.h"
+#include "dialogs/sourceset.h"
 #include "editing/history.h"
 #include "forms/mainform.h"
 #include "forms/styles.h"
@@ -38,12 +39,40 @@ void Veltrano::Update_All_State()
     const bool wasApplying = link_.setApplyingImage(true);
 
     // Every value is corrected before any widget is touched, so no handler (a synced
-    // slider, a channel switch) ever works on a value that is still out of range.
+    // slider, a channel switch) ever works on a value that is still out of range. The
+    // session then announces the new image: every widget follows, the history starts afresh.
     session_.endReadBack();
 
-    refreshFromImage(0);
     link_.setApplyingImage(wasApplying);
-    history_->imageReplaced();
+}
+
+void Veltrano::imageAnnounced(const ImageChanges &changes, ChangeReason reason)
+{
+    switch (reason) {
+    case ChangeReason::Edit:
+        // The edit's handler shows what it changed; the master mute follows the outputs
+        // whichever way they got muted (own buttons, the sync group, a dialog).
+        showMasterMute();
+        break;
+    case ChangeReason::DeviceReport:
+        // A reported master volume changes no widget: the slider stays where the user left it.
+        if (changes.inputSource)
+            showInputButtons();
+        break;
+    case ChangeReason::ReadBack:
+        refreshFromImage(0);
+        break;
+    case ChangeReason::History:
+    case ChangeReason::Import:
+        restoreShown_ = true;
+        showChanges(changes, restoreChannel_);
+        if (matrixDialog_ && changes.matrix)
+            matrixDialog_->showMatrix();
+        break;
+    case ChangeReason::Transfer:
+        // The widgets follow with the read-back that ends the transfer.
+        break;
+    }
 }
 
 // Shows every value of the image in the widgets and selects a channel, with every frame the
@@ -129,10 +158,6 @@ void Veltrano::showChanges(const ImageChanges &changed, int channel)
             showChannelChanges(changed, curves);
     }
     link_.setApplyingImage(wasApplying);
-    // Edits by hand reach the analysis window through the user's events; a whole new
-    // image (read-back, undo, A/B) arrives here.
-    if (analysisWindow_.isOpen())
-        analysisWindow_.get()->imageChanged();
 }
 
 // The selected channel's panel and curve, where they changed; `otherCurves` when another

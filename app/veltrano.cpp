@@ -25,12 +25,14 @@ constexpr int kTitleStripHeight = 50;  // the frameless window is dragged by its
 }  // namespace
 
 Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
-    : QWidget(parent), session_(transport, messages), ui(std::make_unique<MainForm>()), messages_(messages),
+    : QWidget(parent), session_(transport), ui(std::make_unique<MainForm>()), messages_(messages),
       qtFiles_(std::make_unique<QtFileDialogSeam>()), files_(qtFiles_.get())
 {
     ui->setupUi(this);
     buildStyleTables();
     session_.setView(this);
+    connect(&session_, &Session::imageChanged, this, &Veltrano::imageAnnounced);
+    connect(&session_, &Session::linkProblem, this, &Veltrano::showLinkProblem);
     connectWidgets();
 
     buildRoleMenus();
@@ -42,13 +44,13 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
     buildFilterMenus();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 
-    image_.resetToDefaults();
+    // The session's image starts with the defaults, the master volume at 0 dB and the
+    // high-level input.
     curves_.InitResponseCurves();
     for (int ch = 0; ch < kChannels; ++ch) {
         ui->channel[ch].delay->setText(GetDelayDisplayStr(image_.chDelay(ch)));
         ui->channel[ch].volumeSlider->setValue(600);
     }
-    image_.setTotalVol(600);
     ui->Slider_Total_Bar->setValue(600);
 
     for (int band = 0; band < kBands; ++band)
@@ -64,7 +66,6 @@ Veltrano::Veltrano(Transport &transport, MessageSeam &messages, QWidget *parent)
 
     for (QPushButton *b : {ui->BT_INPUT_BT, ui->BT_INPUT_LOW, ui->BT_INPUT_COAX, ui->BT_INPUT_HI})
         b->hide();
-    image_.setInputSource(0);
     // At start the low-level input is drawn selected, before any device report.
     styleInputButtons(ui->BT_INPUT_LOW);
 
@@ -163,9 +164,10 @@ void Veltrano::hideTickBar()
     ui->TickBar->hide();
 }
 
-void Veltrano::showInputSource()
+void Veltrano::showLinkProblem(LinkProblem problem)
 {
-    showInputButtons();
+    messages_.notice(problem == LinkProblem::WrongDevice ? tr2("设备名称不匹配！", "Connect error！")
+                                                         : tr2("机器通讯异常！", "Connect error！"));
 }
 
 void Veltrano::showInputButtons()

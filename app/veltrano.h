@@ -65,7 +65,8 @@ public:
     ~Veltrano() override;
 
     MainForm &form() { return *ui; }
-    ParameterImage &image() { return image_; }
+    // What the processor holds, as the session keeps it; every change goes through the session.
+    const ParameterImage &image() const { return image_; }
     DeviceLink &link() { return link_; }
     Session &session() { return session_; }
     ResponseCurves &curves() { return curves_; }
@@ -254,14 +255,17 @@ private:
     void showTickBar(int value) override;
     void hideTickBar() override;
     void applyImage() override;
-    void showInputSource() override;
     void sceneNamesRead() override { resumePainting(); }
     void resumePainting();
+    // The session announced a change of the image: the widgets it concerns follow, unless
+    // the handler that asked for it shows them itself.
+    void imageAnnounced(const ImageChanges &changes, ChangeReason reason);
+    void showLinkProblem(LinkProblem problem);
 
     // HistoryHost
     const ParameterImage &currentImage() const override { return image_; }
     int currentChannel() const override { return selection_.currentChannel; }
-    void restoreImage(const ParameterImage &image, int channel) override;
+    void restoreImage(const ParameterImage &image, int channel, ChangeReason reason) override;
     void buildHistory();
     void showHistoryState();
     // After undo, redo or A/B: the widgets of what the commands changed, and `channel` selected.
@@ -358,7 +362,10 @@ private:
     Looks mainMuteLook, linkLook;
 
     std::unique_ptr<MainForm> ui;
-    ParameterImage &image_ = session_.image();
+    const ParameterImage &image_ = session_.image();
+    // The channel an undo, redo, A/B switch or import selects once its change is shown.
+    int restoreChannel_ = 0;
+    bool restoreShown_ = false;
     SceneTable &scenes_ = session_.scenes();
     Selection selection_;
     ResponseCurves curves_;

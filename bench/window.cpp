@@ -158,7 +158,7 @@ QStringList markerDrag(const Options &)
 QStringList channelSwitch(const Options &)
 {
     OnlineWindow w;
-    w.window->image() = variedImage(w.window->image(), 1);
+    w.window->session().takeImage(variedImage(w.window->image(), 1));
     const std::vector<double> ms = timeEach(300, [&](int i) { w.window->BT_CH_Switch(uint8_t(i % kChannels)); });
     return {QStringLiteral("BT_CH_Switch           %1 (every per-channel widget; against one 2 ms tick)   %2")
                 .arg(spread(ms))
@@ -172,7 +172,7 @@ QStringList readBackRefresh(const Options &)
     std::vector<double> ms;
     QElapsedTimer clock;
     for (int i = 0; i < 50; ++i) {
-        w.window->image() = images[i % 2];
+        w.window->session().takeImage(images[i % 2]);
         clock.start();
         w.window->Update_All_State();  // holds every frame back itself, as in a read-back
         ms.push_back(clock.nsecsElapsed() / 1e6);
@@ -187,7 +187,7 @@ namespace {
 // The window shows `image` as after a read-back, and the processor holds it.
 void showAsReadBack(OnlineWindow &w, const ParameterImage &image)
 {
-    w.window->image() = image;
+    w.window->session().takeImage(image);
     w.window->Update_All_State();
     sendDifference(w.window->link(), w.device.image(), w.window->image());
 }
@@ -197,12 +197,8 @@ bool clickEdit(OnlineWindow &w, const ParameterImage &after)
 {
     Veltrano &window = *w.window;
     const int steps = window.history().steps();
-    const ParameterImage shown = window.image();
     QPushButton edit;
-    QObject::connect(&edit, &QPushButton::clicked, [&] {
-        window.image() = after;
-        sendDifference(window.link(), shown, after);
-    });
+    QObject::connect(&edit, &QPushButton::clicked, [&] { window.session().moveTo(after, ChangeReason::Edit); });
     const auto mouse = [&edit](QEvent::Type type, Qt::MouseButtons held) {
         QMouseEvent e(type, QPoint(2, 2), edit.mapToGlobal(QPoint(2, 2)), Qt::LeftButton, held, Qt::NoModifier);
         QApplication::sendEvent(&edit, &e);
@@ -379,12 +375,13 @@ QStringList analysisRedraw(const Options &)
 {
     OnlineWindow w;
     Veltrano &window = *w.window;
-    window.image() = variedImage(window.image(), 1);
+    ParameterImage playing = variedImage(window.image(), 1);
     for (int ch = 0; ch < kChannels; ++ch) {
-        window.image().setChMute(ch, 0);
-        window.image().setHpfOff(ch, 0);
-        window.image().setLpfOff(ch, 0);
+        playing.setChMute(ch, 0);
+        playing.setHpfOff(ch, 0);
+        playing.setLpfOff(ch, 0);
     }
+    window.session().takeImage(playing);
     window.analysisEntry->trigger();
     analysis::AnalysisWindow &a = *window.analysisWindow();
     for (int ch = 0; ch < kChannels; ++ch)
@@ -397,11 +394,11 @@ QStringList analysisRedraw(const Options &)
         a.pane(a.tabs()->currentIndex())->viewport()->repaint();
     };
     const std::vector<double> band = timeEach(300, [&](int i) {
-        window.image().setEqGain(i % kChannels, (i * 7) % kBands, uint16_t(60 + (i * 37) % 121));
+        window.session().setBandGain(i % kChannels, (i * 7) % kBands, uint16_t(60 + (i * 37) % 121));
         redraw();
     });
     const std::vector<double> master = timeEach(100, [&](int i) {
-        window.image().setTotalVol(uint16_t(400 + i % 200));
+        window.session().setMasterVolume(uint16_t(400 + i % 200));
         redraw();
     });
     const int points = int(analysis::analysisGrid().size());

@@ -10,7 +10,6 @@
 #include "device/transport.h"
 #include "model/parameterimage.h"
 #include "model/scenetable.h"
-#include "model/texts.h"
 
 namespace korv {
 
@@ -22,8 +21,8 @@ constexpr qint64 kEnumerationFallbackMs = timing::kLookForDeviceMs;
 constexpr int kBlockRequestLimit = 50;
 }  // namespace
 
-DeviceLink::DeviceLink(Transport &transport, ParameterImage &image, SceneTable &scenes, MessageSeam &messages)
-    : transport_(transport), image_(image), scenes_(scenes), messages_(messages), clock_(monotonicMs)
+DeviceLink::DeviceLink(Transport &transport, ParameterImage &image, SceneTable &scenes)
+    : transport_(transport), image_(image), scenes_(scenes), clock_(monotonicMs)
 {
 }
 
@@ -71,7 +70,7 @@ bool DeviceLink::writeFrame(const uint8_t *payload, int len)
         }
         // A transfer reports its own failure: one box, not two.
         if (!TransferActive)
-            reportOnce(tr2("机器通讯异常！", "Connect error！"));
+            reportOnce(LinkProblem::WriteFailed);
         return false;
     }
     return true;
@@ -245,12 +244,15 @@ void DeviceLink::handleReply(const std::vector<uint8_t> &payload)
         if (payload.size() >= 3) {
             image_.setInputSource(payload[2] > 2 ? 0 : payload[2]);
             if (view_)
-                view_->showInputSource();
+                view_->deviceReported(DeviceReport::InputSource);
         }
         break;
     case reply::MasterVolume:
-        if (payload.size() >= 4)
+        if (payload.size() >= 4) {
             image_.setTotalVol(static_cast<uint16_t>(payload[2] | (payload[3] << 8)));
+            if (view_)
+                view_->deviceReported(DeviceReport::MasterVolume);
+        }
         break;
     case reply::SceneName:
         onSceneName(payload);
@@ -323,7 +325,7 @@ void DeviceLink::onIdentity(const std::vector<uint8_t> &payload)
     // One message for a wrongly named device, not one per tick while it stays plugged in.
     if (!attemptReported_) {
         attemptReported_ = true;
-        reportOnce(tr2("设备名称不匹配！", "Connect error！"));
+        reportOnce(LinkProblem::WrongDevice);
     }
 }
 
@@ -379,13 +381,13 @@ void DeviceLink::giveUpReadBack()
         view_->hideTickBar();
 }
 
-void DeviceLink::reportOnce(const QString &text)
+void DeviceLink::reportOnce(LinkProblem problem)
 {
     // One link message at a time: ticks and handlers keep running inside the box.
-    if (messageOpen_)
+    if (messageOpen_ || !view_)
         return;
     messageOpen_ = true;
-    messages_.notice(text);
+    view_->reportProblem(problem);
     messageOpen_ = false;
 }
 

@@ -14,9 +14,17 @@ namespace korv {
 
 class Transport;
 class DeviceWatch;
-class MessageSeam;
 class ParameterImage;
 struct SceneTable;
+
+// What went wrong on the link; the front end words it in its own language.
+enum class LinkProblem {
+    WriteFailed,  // a frame could not be written: the processor is gone or refuses it
+    WrongDevice,  // the device found names itself as another product
+};
+
+// What the processor reported on its own; the link has put it in the image.
+enum class DeviceReport { InputSource, MasterVolume };
 
 // What the link asks the window to show. The link never touches a widget.
 class LinkView {
@@ -29,10 +37,13 @@ public:
     virtual void hideTickBar() = 0;
     // A completed read-back: refresh every widget from the image.
     virtual void applyImage() = 0;
-    // The device reported its input source.
-    virtual void showInputSource() = 0;
+    // The processor reported a setting on its own.
+    virtual void deviceReported(DeviceReport) {}
     // The scene names that follow the image are read: the read-back is complete.
     virtual void sceneNamesRead() {}
+    // Something went wrong. One problem at a time: no other is reported until this call
+    // returns, and the offline link does not look for the device meanwhile.
+    virtual void reportProblem(LinkProblem) {}
 };
 
 // Decides whether this program may open the processor now (one program at a time).
@@ -47,7 +58,9 @@ public:
 // the 2 ms link tick, the connection attempt and the reply parser.
 class DeviceLink {
 public:
-    DeviceLink(Transport &transport, ParameterImage &image, SceneTable &scenes, MessageSeam &messages);
+    // The image and the scene names are the session's: the link fills them from the
+    // processor's replies and tells its view what it put there.
+    DeviceLink(Transport &transport, ParameterImage &image, SceneTable &scenes);
 
     void setView(LinkView *view) { view_ = view; }
     // Optional source of device-change reports; without one, an absent device
@@ -167,7 +180,7 @@ private:
     bool mayEnumerate(bool forced);
     // A look or an open found no device: the gate is given back and a link that was online is lost.
     void deviceNotFound();
-    void reportOnce(const QString &text);
+    void reportOnce(LinkProblem problem);
     void giveUpReadBack();
     // Whether the report just read begins with the reply for this image block.
     bool holdsImageBlock(uint8_t index);
@@ -179,7 +192,6 @@ private:
     Transport &transport_;
     ParameterImage &image_;
     SceneTable &scenes_;
-    MessageSeam &messages_;
     LinkView *view_ = nullptr;
     DeviceWatch *watch_ = nullptr;
     DeviceGate *gate_ = nullptr;
@@ -188,7 +200,7 @@ private:
     uint8_t TxSeq = 0;
     int enumerations_ = 0;
     qint64 lastEnumeration_ = 0;
-    bool messageOpen_ = false;      // a link message box is on screen
+    bool messageOpen_ = false;      // a problem is being reported (its message is on screen)
     bool connecting_ = false;       // the identity request of a connection attempt is being written
     bool attemptReported_ = false;  // a failed attempt was reported for the device present now
     int blockRequests_ = 0;         // unanswered requests for the current image block

@@ -6,6 +6,7 @@
 #include "model/channellinks.h"
 #include "model/selection.h"
 #include "model/texts.h"
+#include "session/session.h"
 
 namespace korv {
 
@@ -21,8 +22,9 @@ const std::array<TextPair, 5> kChoice = {{{"以左通道为基准", "Based on th
 const TextPair kSync = {"立即同步", "SYNC"};
 }  // namespace
 
-LinkForm::LinkForm(ChannelLinks &links, ParameterImage &image, const Selection &selection, QWidget *parent)
-    : FramelessDialog(parent), ui(std::make_unique<Ui::LinkForm>()), links_(links), image_(image), selection_(selection)
+LinkForm::LinkForm(Session &session, const Selection &selection, QWidget *parent)
+    : FramelessDialog(parent), ui(std::make_unique<Ui::LinkForm>()), session_(session), links_(session.links()),
+      selection_(selection)
 {
     ui->setupUi(this);  // the window title stays "左右联调" in both languages
     ui->lineEdit->setText(tr2(kTitle));
@@ -80,7 +82,7 @@ void LinkForm::on_pushButton_clicked()
         links_.LinkMode[c] = linkmode::FiltersOnly;
     links_.LinkActive = true;
     // The window switches to each channel that received a copy and sends it whole.
-    links_.syncLink(image_, c, [this](int ch, bool bypassChanged) {
+    session_.syncLink(c, [this](int ch, bool bypassChanged) {
         emit LinkForm_ChangeEvent(static_cast<uint8_t>(ch));
         if (bypassChanged)
             emit LinkForm_BypassEvent(static_cast<uint8_t>(ch));

@@ -7,7 +7,7 @@
 
 namespace korv {
 
-class ParameterImage;
+class Session;
 struct ChannelLinks;
 struct Selection;
 namespace Ui {
@@ -20,7 +20,7 @@ class LinkForm;
 class LinkForm : public FramelessDialog {
     Q_OBJECT
 public:
-    LinkForm(ChannelLinks &links, ParameterImage &image, const Selection &selection, QWidget *parent = nullptr);
+    LinkForm(Session &session, const Selection &selection, QWidget *parent = nullptr);
     ~LinkForm() override;
 
     Ui::LinkForm &form() { return *ui; }
@@ -38,8 +38,8 @@ signals:
 
 private:
     std::unique_ptr<Ui::LinkForm> ui;
+    Session &session_;
     ChannelLinks &links_;
-    ParameterImage &image_;
     const Selection &selection_;
 };
 

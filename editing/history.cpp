@@ -194,7 +194,7 @@ bool EditHistory::applyStep(const ParameterImage &image, int channel)
 {
     if (!startAction())
         return false;
-    host_.restoreImage(image, channel);
+    host_.restoreImage(image, channel, ChangeReason::Import);
     kind_ = Kind::Gesture;
     commit(true);
     return true;
@@ -229,9 +229,22 @@ void EditHistory::imageReplaced()
     emit changed();
 }
 
+void EditHistory::follow(const ImageChanges &changes, ChangeReason reason)
+{
+    if (reason == ChangeReason::ReadBack) {
+        imageReplaced();
+    } else if (reason == ChangeReason::DeviceReport) {
+        const ParameterImage &now = host_.currentImage();
+        if (changes.masterVolume)
+            base_.setTotalVol(now.totalVol());
+        if (changes.inputSource)
+            base_.setInputSource(now.inputSource());
+    }
+}
+
 void EditHistory::restore(const ParameterImage &image, int channel)
 {
-    host_.restoreImage(image, channel);
+    host_.restoreImage(image, channel, ChangeReason::History);
     base_ = host_.currentImage();
 }
 

@@ -9,7 +9,9 @@
 #include <QObject>
 #include <QtGlobal>
 
+#include "model/imagediff.h"
 #include "model/parameterimage.h"
+#include "session/change.h"
 
 class QUndoStack;
 class QWidget;
@@ -23,21 +25,23 @@ public:
     virtual const ParameterImage &currentImage() const = 0;
     virtual int currentChannel() const = 0;
     // Shows `image` in every widget without echoing it, selects `channel` and, when the
-    // device is online, sends what changed.
-    virtual void restoreImage(const ParameterImage &image, int channel) = 0;
+    // device is online, sends what changed (an undo, redo or A/B switch: History; a
+    // change applied whole: Import).
+    virtual void restoreImage(const ParameterImage &image, int channel, ChangeReason reason) = 0;
 };
 
 // Undo/redo and A/B comparison of whole settings.
 //
-// Edits are not reported by their handlers: the history watches the user's input for the
-// whole application and compares the image before and after. A mouse press opens a
+// A step is what one user event changed, however many edits the session announced for it:
+// the history watches the user's input for the whole application and compares the image
+// before and after. A mouse press opens a
 // gesture that ends with its release, so a whole slider or marker drag is one step; a key
 // press, a wheel turn and a shortcut are each one event. When the image differs after an
 // event (checked once the event has been handled), the change becomes a step holding the
 // images before and after. Steps from the wheel and the stepping keys (arrows, page keys)
-// that follow each other on the same fields within a short pause merge into one. Changes
-// made between user events (the device reporting its input or master volume) are not
-// steps, and undo and redo, which set only the fields their step changed, leave them be.
+// that follow each other on the same fields within a short pause merge into one. What the
+// device reports on its own (its input or master volume) is never a step, even during a
+// gesture, and undo and redo, which set only the fields their step changed, leave it be.
 //
 // A and B each keep their own history; switching slots switches histories.
 class EditHistory : public QObject {
@@ -71,6 +75,10 @@ public:
     // The processor's image replaced the application's: both histories are emptied and
     // comparison ends.
     void imageReplaced();
+
+    // Follows the session's announcements: a read-back replaces the image; what the device
+    // reports on its own joins the baseline at once, so it never becomes part of a step.
+    void follow(const ImageChanges &changes, ChangeReason reason);
 
     // Commits the change of a user event once the event is over; runs by itself from the
     // event loop after every user event.

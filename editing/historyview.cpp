@@ -3,7 +3,6 @@
 #include <QMenu>
 
 #include "app/veltrano.h"
-#include "dialogs/sourceset.h"
 #include "editing/history.h"
 #include "model/imagediff.h"
 #include "model/texts.h"
@@ -52,6 +51,8 @@ void Veltrano::buildHistory()
     connect(redoEntry, &QAction::triggered, history_.get(), &EditHistory::redo);
     connect(compareEntry, &QAction::triggered, history_.get(), &EditHistory::toggleCompare);
     connect(history_.get(), &EditHistory::changed, this, &Veltrano::showHistoryState);
+    // After the window's own refresh, which the constructor connected first.
+    connect(&session_, &Session::imageChanged, history_.get(), &EditHistory::follow);
 
     compareLabel = new QLabel(this);
     compareLabel->setObjectName(QStringLiteral("Label_AB"));
@@ -78,14 +79,17 @@ void Veltrano::showHistoryState()
     compareLabel->setVisible(history_->comparing());
 }
 
-// Undo, redo and A/B: the device gets only what changed, and the widgets of what changed
-// show the restored settings as after a read-back (so nothing echoes).
-void Veltrano::restoreImage(const ParameterImage &image, int channel)
+// Undo, redo, A/B and an import: the device gets only what changed, and the widgets of
+// what changed show the restored settings as after a read-back (so nothing echoes), as the
+// session announces them.
+void Veltrano::restoreImage(const ParameterImage &image, int channel, ChangeReason reason)
 {
-    const ImageChanges changed = changesOf(session_.moveTo(image));
-    showChanges(changed, channel);
-    if (matrixDialog_ && changed.matrix)
-        matrixDialog_->showMatrix();
+    restoreChannel_ = channel;
+    restoreShown_ = false;
+    session_.moveTo(image, reason);
+    // Nothing changed, and nothing was announced: the channel is selected all the same.
+    if (!restoreShown_)
+        showChanges(ImageChanges{}, channel);
 }
 
 }  // namespace korv

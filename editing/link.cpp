@@ -19,7 +19,7 @@ void Veltrano::on_BT_LINK_clicked()
         ui->BT_LINK->setStyleSheet(linkLook[0]);
         return;
     }
-    auto *dialog = new LinkForm(links, image_, selection_);
+    auto *dialog = new LinkForm(session_, selection_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &LinkForm::LinkForm_ChangeEvent, this, &Veltrano::LinkForm_ChangeUpdate);
     connect(dialog, &LinkForm::LinkForm_BypassEvent, this, &Veltrano::LinkForm_BypassUpdate);

@@ -54,18 +54,17 @@ private:
     bool open_ = false;
 };
 
-struct SilentSeam : MessageSeam {
-    void notice(const QString &) override {}
-    bool question(const QString &) override { return true; }
-};
-
 struct CheckingView : LinkView {
     ParameterImage *image = nullptr;
     void showConnectLabel(bool) override {}
     void showTickBar(int value) override { require(value >= 0 && value <= kBlockCount); }
     void hideTickBar() override {}
     void applyImage() override { correctReadBackImage(*image, false); }
-    void showInputSource() override { require(image->inputSource() <= 2); }
+    void deviceReported(DeviceReport what) override
+    {
+        if (what == DeviceReport::InputSource)
+            require(image->inputSource() <= 2);
+    }
 };
 
 }  // namespace
@@ -79,10 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     InputTransport transport(data + 1, size - 1, data[0] >> 1);
     ParameterImage image;
     SceneTable scenes;
-    SilentSeam seam;
     CheckingView view;
     view.image = &image;
-    DeviceLink link(transport, image, scenes, seam);
+    DeviceLink link(transport, image, scenes);
     link.setView(&view);
     qint64 now = 0;
     link.setClock([&now] { return now; });

@@ -85,7 +85,13 @@ void Veltrano::SingleFileSave()
 bool Veltrano::SingleFileOpen()
 {
     // The widgets follow with the read-back after the transfer.
-    return openFile(*this, kSingleFile, [this](const QString &path) { return readSingleSceneFile(path, image_); });
+    return openFile(*this, kSingleFile, [this](const QString &path) {
+        ParameterImage image = image_;
+        const SceneFileRead read = readSingleSceneFile(path, image);
+        if (read == SceneFileRead::Ok)
+            session_.takeImage(image, ChangeReason::Transfer);
+        return read;
+    });
 }
 
 void Veltrano::Sence_Sub3_Fun()

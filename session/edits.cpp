@@ -24,6 +24,7 @@ bool Session::CheckVolumeSync(int c, int delta) const
 // A member whose volume stays as it was sends nothing, as its slider would not move.
 void Session::ApplyVolumeSync(int c, int delta)
 {
+    const EditScope edit(*this);
     if (!SyncOn[c])
         return;
     for (int i = 0; i < kChannels; ++i) {
@@ -55,6 +56,7 @@ bool Session::syncRefuses(int c, int delta, uint16_t (ParameterImage::*value)(in
 
 void Session::ApplyDelaySync(int c, int delta)
 {
+    const EditScope edit(*this);
     if (!SyncOn[c])
         return;
     for (int i = 0; i < kChannels; ++i) {
@@ -67,6 +69,7 @@ void Session::ApplyDelaySync(int c, int delta)
 
 void Session::ToggleMuteSync(int c)
 {
+    const EditScope edit(*this);
     if (!SyncOn[c])
         return;
     for (int i = 0; i < kChannels; ++i) {
@@ -79,6 +82,7 @@ void Session::ToggleMuteSync(int c)
 
 void Session::TogglePhaseSync(int c)
 {
+    const EditScope edit(*this);
     if (!SyncOn[c])
         return;
     for (int i = 0; i < kChannels; ++i) {
@@ -91,6 +95,7 @@ void Session::TogglePhaseSync(int c)
 
 bool Session::setChannelVolume(int c, uint16_t code)
 {
+    const EditScope edit(*this);
     const int delta = code - image_.chVol(c);
     if (CheckVolumeSync(c, delta))
         return false;
@@ -102,6 +107,7 @@ bool Session::setChannelVolume(int c, uint16_t code)
 
 bool Session::setChannelDelay(int c, uint16_t steps, int delta)
 {
+    const EditScope edit(*this);
     if (!moveDelay(c, steps, delta))
         return false;
     sendDelay(c);
@@ -110,9 +116,11 @@ bool Session::setChannelDelay(int c, uint16_t steps, int delta)
 
 bool Session::moveDelay(int c, uint16_t steps, int delta)
 {
+    const EditScope edit(*this);
     if (CheckDelaySync(c, delta))
         return false;
     image_.setChDelay(c, steps);
+    noteChange(payload::delay(c, steps));  // sent by sendDelay, once a wheel turn is over
     ApplyDelaySync(c, delta);
     return true;
 }
@@ -124,6 +132,7 @@ void Session::sendDelay(int c)
 
 uint8_t Session::toggleMute(int c)
 {
+    const EditScope edit(*this);
     image_.setChMute(c, image_.chMute(c) != 0 ? 0 : 1);
     ToggleMuteSync(c);
     send(payload::channelMute(c, image_.chMute(c)));
@@ -132,6 +141,7 @@ uint8_t Session::toggleMute(int c)
 
 uint8_t Session::togglePhase(int c)
 {
+    const EditScope edit(*this);
     image_.setChPhase(c, image_.chPhase(c) != 0 ? 0 : 1);
     TogglePhaseSync(c);
     send(payload::phase(c, image_.chPhase(c)));
@@ -141,6 +151,7 @@ uint8_t Session::togglePhase(int c)
 // Not the sync group's business: every channel, in channel order.
 void Session::setAllMuted(bool muted)
 {
+    const EditScope edit(*this);
     for (int ch = 0; ch < kChannels; ++ch) {
         image_.setChMute(ch, muted);
         send(payload::channelMute(ch, muted));
@@ -149,24 +160,28 @@ void Session::setAllMuted(bool muted)
 
 void Session::setMasterVolume(uint16_t code)
 {
+    const EditScope edit(*this);
     image_.setTotalVol(code);
     send(payload::masterVolume(code));
 }
 
 void Session::setEqBypass(int c, bool bypassed)
 {
+    const EditScope edit(*this);
     image_.setEqBypass(c, bypassed ? 1 : 0);
     sendBypass(c);
 }
 
 void Session::setMatrixCell(int row, int col, bool on)
 {
+    const EditScope edit(*this);
     image_.setMatrix(row, col, on ? 1 : 0);
     send(payload::matrixCell(image_, row, col));
 }
 
 bool Session::setInputSource(uint8_t source)
 {
+    const EditScope edit(*this);
     if (image_.inputSource() == source)
         return false;
     image_.setInputSource(source);
@@ -177,6 +192,7 @@ bool Session::setInputSource(uint8_t source)
 // Level 0 switches the gate off.
 void Session::setNoiseGate(uint8_t level)
 {
+    const EditScope edit(*this);
     const uint8_t enabled = level == 0 ? 0 : 1;
     image_.setNoiseGateLevel(level);
     image_.setNoiseGateEn(enabled);
@@ -185,6 +201,7 @@ void Session::setNoiseGate(uint8_t level)
 
 bool Session::setRole(int c, uint8_t code)
 {
+    const EditScope edit(*this);
     image_.setChName(c, code);
     const std::optional<CrossoverPreset> preset = crossoverPreset(code, c);
     if (preset)
@@ -199,24 +216,28 @@ bool Session::setRole(int c, uint8_t code)
 
 Session::Channels Session::setBandGain(int c, int band, uint16_t code)
 {
+    const EditScope edit(*this);
     image_.setEqGain(c, band, code);
     return bandEdited(c, band);
 }
 
 Session::Channels Session::setBandFrequency(int c, int band, uint16_t hz)
 {
+    const EditScope edit(*this);
     image_.setEqFreq(c, band, hz);
     return bandEdited(c, band);
 }
 
 Session::Channels Session::setBandQ(int c, int band, uint8_t q)
 {
+    const EditScope edit(*this);
     image_.setEqQ(c, band, q);
     return bandEdited(c, band);
 }
 
 Session::Channels Session::setBandPoint(int c, int band, uint16_t code, uint16_t hz)
 {
+    const EditScope edit(*this);
     image_.setEqGain(c, band, code);
     image_.setEqFreq(c, band, hz);
     return bandEdited(c, band);
@@ -245,6 +266,7 @@ Session::Channels Session::bandEdited(int c, int band)
 // The edited channel's own mode decides what its partners copy.
 Session::Channels Session::LinkCopyEqBand(int c, int band)
 {
+    const EditScope edit(*this);
     return copyToPartners(c, copiesEq, [this, c, band](int i) {
         copyBand(image_, band, c, i);
         sendBand(i, band);
@@ -272,12 +294,14 @@ void Session::sendBand(int c, int band)
 
 Session::Channels Session::setFilterType(Filter f, int c, uint8_t type)
 {
+    const EditScope edit(*this);
     (image_.*filterFields(f).setType)(c, type);
     return filterEdited(f, c);
 }
 
 Session::Channels Session::setFilterSlope(Filter f, int c, std::optional<uint8_t> slope)
 {
+    const EditScope edit(*this);
     const FilterFields &ff = filterFields(f);
     if (slope) {
         (image_.*ff.setSlope)(c, *slope);
@@ -290,6 +314,7 @@ Session::Channels Session::setFilterSlope(Filter f, int c, std::optional<uint8_t
 
 Session::Channels Session::setFilterFrequency(Filter f, int c, uint16_t hz, Order order)
 {
+    const EditScope edit(*this);
     (image_.*filterFields(f).setFreq)(c, hz);
     if (order == Order::FollowersFirst)
         return filterEdited(f, c);
@@ -306,6 +331,7 @@ Session::Channels Session::filterEdited(Filter f, int c)
 
 Session::Channels Session::linkCopyFilter(Filter f, int c)
 {
+    const EditScope edit(*this);
     return copyToPartners(c, copiesFilters, [this, f, c](int i) {
         copyFilter(image_, f, c, i);
         sendFilter(f, i);
@@ -330,13 +356,31 @@ void Session::sendBypass(int c)
     send(payload::eqBypass(image_, c));
 }
 
-std::vector<Payload> Session::moveTo(const ParameterImage &target)
+bool Session::syncLink(int c, const std::function<void(int, bool)> &copied)
+{
+    const EditScope edit(*this);
+    return links_.syncLink(image_, c, copied);
+}
+
+std::vector<Payload> Session::moveTo(const ParameterImage &target, ChangeReason reason)
 {
     std::vector<Payload> commands = imageDifference(image_, target);
+    const bool changed = image_ != target;
     image_ = target;
     if (link_.online())
         sendCommands(link_, commands);
+    if (changed)
+        announce(changesOf(commands), reason);
     return commands;
+}
+
+void Session::takeImage(const ParameterImage &image, ChangeReason reason)
+{
+    if (image == image_)
+        return;
+    const ImageChanges changes = changesOf(imageDifference(image_, image));
+    image_ = image;
+    announce(changes, reason);
 }
 
 }  // namespace korv

@@ -12,8 +12,7 @@
 
 namespace korv {
 
-Session::Session(Transport &transport, MessageSeam &messages)
-    : messages_(messages), link_(transport, image_, scenes_, messages)
+Session::Session(Transport &transport, QObject *parent) : QObject(parent), link_(transport, image_, scenes_)
 {
     link_.setView(this);
     for (auto &memory : BandGainMemory)
@@ -38,10 +37,41 @@ void Session::endReadBack()
     for (int ch = 0; ch < kChannels; ++ch)
         for (int band = 0; band < kBands; ++band)
             BandGainMemory[ch][band] = image_.eqGain(ch, band);
+    announce(ImageChanges::everything(), ChangeReason::ReadBack);
+}
+
+Session::EditScope::EditScope(Session &session, ChangeReason reason)
+    : session_(session), reason_(reason), outermost_(session.editDepth_++ == 0)
+{
+    if (!outermost_)
+        return;
+    session_.editBefore_ = session_.image_;
+    session_.editCommands_.clear();
+}
+
+Session::EditScope::~EditScope()
+{
+    --session_.editDepth_;
+    // A value set to what it was (a slider snapped back) changed nothing.
+    if (!outermost_ || session_.image_ == session_.editBefore_)
+        return;
+    session_.announce(changesOf(session_.editCommands_), reason_);
+}
+
+void Session::noteChange(const Payload &payload)
+{
+    if (editDepth_ > 0)
+        editCommands_.push_back(payload);
+}
+
+void Session::announce(const ImageChanges &changes, ChangeReason reason)
+{
+    emit imageChanged(changes, reason);
 }
 
 bool Session::send(const Payload &payload)
 {
+    noteChange(payload);
     if (!link_.online())
         return false;
     link_.SendCommand(payload.bytes.data(), payload.len);
@@ -102,10 +132,19 @@ void Session::applyImage()
         endReadBack();
 }
 
-void Session::showInputSource()
+void Session::deviceReported(DeviceReport what)
 {
-    if (view_)
-        view_->showInputSource();
+    ImageChanges changes;
+    if (what == DeviceReport::InputSource)
+        changes.inputSource = true;
+    else
+        changes.masterVolume = true;
+    announce(changes, ChangeReason::DeviceReport);
+}
+
+void Session::reportProblem(LinkProblem problem)
+{
+    emit linkProblem(problem);
 }
 
 void Session::sceneNamesRead()

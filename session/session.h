@@ -5,19 +5,22 @@
 #include <optional>
 #include <vector>
 
+#include <QObject>
+
 #include "device/link.h"
 #include "device/transfer.h"
 #include "model/channellinks.h"
 #include "model/filterfields.h"
+#include "model/imagediff.h"
 #include "model/parameterimage.h"
 #include "model/payloads.h"
 #include "model/scenetable.h"
+#include "session/change.h"
 #include "session/linktimer.h"
 
 namespace korv {
 
 class DeviceWatch;
-class MessageSeam;
 class Transport;
 
 // One conversation with the processor, without widgets: the image and the scene names
@@ -26,21 +29,23 @@ class Transport;
 // the bulk transfers. The window and the command-line tool are front ends on it; a front
 // end that shows something passes its view, and the session forwards every call of the
 // link to it.
-class Session : private LinkView {
+//
+// The session is the image's only writer: everyone else reads it, and every change is
+// announced once, when it is complete, by imageChanged with what changed and why.
+class Session : public QObject, private LinkView {
+    Q_OBJECT
 public:
-    Session(Transport &transport, MessageSeam &messages);
+    explicit Session(Transport &transport, QObject *parent = nullptr);
     ~Session() override;
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
 
-    ParameterImage &image() { return image_; }
     const ParameterImage &image() const { return image_; }
     SceneTable &scenes() { return scenes_; }
     DeviceLink &link() { return link_; }
     const DeviceLink &link() const { return link_; }
     LinkTimer &linkTimer() { return linkTimer_; }
     const LinkTimer &linkTimer() const { return linkTimer_; }
-    MessageSeam &messages() { return messages_; }
 
     void setView(LinkView *view) { view_ = view; }
     // One program at a time on the processor: the link opens it only while it holds the gate.
@@ -52,7 +57,7 @@ public:
     bool readBackComplete() const { return link_.readBackComplete(); }
     // The end of a read-back: every value the window and the curve maths cannot take
     // is replaced by a safe one (after a factory reset, with the reset's own values), and
-    // every band's memory takes the gain it has.
+    // every band's memory takes the gain it has. Announced as a change of everything.
     void endReadBack();
     // A factory reset was sent: the next read-backs take its values.
     bool ResetPending = false;
@@ -140,10 +145,16 @@ public:
     // sends it too.
     void sendLinkCopy(int c);
     void sendBypass(int c);
+    // The link dialog's sync: c and its mirror partners are linked and the base side's
+    // settings copied; `copied` runs after each copy (the front end sends that channel).
+    bool syncLink(int c, const std::function<void(int, bool)> &copied);
 
     // The image becomes `target`; online, the processor gets only the difference, in the
     // speaker-safe order. Returns the commands of the difference.
-    std::vector<Payload> moveTo(const ParameterImage &target);
+    std::vector<Payload> moveTo(const ParameterImage &target, ChangeReason reason = ChangeReason::History);
+    // The image becomes `image` and nothing is sent: a whole image that a transfer takes
+    // to the processor block by block.
+    void takeImage(const ParameterImage &image, ChangeReason reason = ChangeReason::Transfer);
 
     // Runs a bulk transfer on the link. Waits inside it use transferWait; the token,
     // when requested, stops it before its next frame (Status::Cancelled). hideProgress takes
@@ -161,14 +172,43 @@ public:
     // Connects and reads everything back, at most timeoutMs long.
     bool connect(int timeoutMs);
 
+signals:
+    // The image changed, once per change: an edit with every channel that followed it, a
+    // device report, a read-back, a transfer's image, an undo, redo or A/B switch, an import.
+    void imageChanged(const korv::ImageChanges &changes, korv::ChangeReason reason);
+    // The link ran into a problem; the front end words it. The link reports no other
+    // until the connected slots return (a message box may stay open meanwhile).
+    void linkProblem(korv::LinkProblem problem);
+
 private:
+    friend struct SessionProbe;
+
+    // An edit in progress: the commands it builds, sent or not (offline), say what it
+    // changes. Edits nest (a role brings its crossover preset); the outermost announces.
+    class EditScope {
+    public:
+        EditScope(Session &session, ChangeReason reason = ChangeReason::Edit);
+        ~EditScope();
+        EditScope(const EditScope &) = delete;
+        EditScope &operator=(const EditScope &) = delete;
+
+    private:
+        Session &session_;
+        ChangeReason reason_;
+        bool outermost_;
+    };
+    // A command of the edit under way that changed the image without being sent yet.
+    void noteChange(const Payload &payload);
+    void announce(const ImageChanges &changes, ChangeReason reason);
+
     // LinkView, forwarded to the front end's view.
     void showConnectLabel(bool connected) override;
     void showTickBar(int value) override;
     void hideTickBar() override;
     void applyImage() override;
-    void showInputSource() override;
+    void deviceReported(DeviceReport what) override;
     void sceneNamesRead() override;
+    void reportProblem(LinkProblem problem) override;
 
     bool syncRefuses(int c, int delta, uint16_t (ParameterImage::*value)(int) const, uint16_t max) const;
     Channels bandEdited(int c, int band);
@@ -180,12 +220,15 @@ private:
     ParameterImage image_;
     SceneTable scenes_;
     ChannelLinks links_;
-    MessageSeam &messages_;
     DeviceLink link_;
     LinkTimer linkTimer_{link_};
     LinkView *view_ = nullptr;
     std::function<void(int)> transferWait_ = DeviceLink::DelayMs;
     CancelToken cancel_;
+    // The edit under way: the image before it and the commands it built.
+    int editDepth_ = 0;
+    ParameterImage editBefore_;
+    std::vector<Payload> editCommands_;
 };
 
 }  // namespace korv

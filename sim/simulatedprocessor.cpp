@@ -234,6 +234,13 @@ void SimulatedProcessor::injectReply(const QByteArray &payload)
     injectReplies({payload});
 }
 
+void SimulatedProcessor::turnMasterVolume(uint16_t code)
+{
+    image_.setTotalVol(code);
+    const char report[] = {char(kClassReply), char(reply::MasterVolume), char(code & 0xFF), char(code >> 8)};
+    injectReply(QByteArray(report, sizeof report));
+}
+
 bool SimulatedProcessor::injectReplies(const QByteArrayList &payloads)
 {
     Report r{};

@@ -97,6 +97,9 @@ public:
     void corruptReplies(int replies, ReplyFault fault);
     // Queues a device-to-host frame ahead of any regular reply.
     void injectReply(const QByteArray &payload);
+    // The master volume turned on the processor itself (its remote control): it takes the
+    // code and reports it to the host (01 0D lo hi).
+    void turnMasterVolume(uint16_t code);
     // Queues one report holding these frames back to back; false when they do not fit in it.
     bool injectReplies(const QByteArrayList &payloads);
     // Queues one feature report of arbitrary bytes (cut or zero-padded to 65).

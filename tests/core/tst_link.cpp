@@ -9,12 +9,10 @@
 #include "model/texts.h"
 #include "session/devicelock.h"
 #include "sim/simulatedprocessor.h"
-#include "fakes/answeringseam.h"
 #include "fakes/fakewatch.h"
 #include "fakes/linkprobe.h"
 
 using namespace korv;
-using korv::test::AnsweringSeam;
 using korv::test::FakeWatch;
 
 namespace {
@@ -25,6 +23,8 @@ struct RecordingView : LinkView {
     int applied = 0;
     int inputShown = 0;
     std::function<void()> onApply;
+    QList<LinkProblem> problems;
+    std::function<void()> whileProblemShown;  // the event loop inside the message box
     void showConnectLabel(bool connected) override { labels << connected; }
     void showTickBar(int value) override { tickBar = value; }
     void hideTickBar() override { tickBar = -1; }
@@ -34,7 +34,17 @@ struct RecordingView : LinkView {
         if (onApply)
             onApply();
     }
-    void showInputSource() override { ++inputShown; }
+    void deviceReported(DeviceReport what) override
+    {
+        if (what == DeviceReport::InputSource)
+            ++inputShown;
+    }
+    void reportProblem(LinkProblem problem) override
+    {
+        problems << problem;
+        if (whileProblemShown)
+            whileProblemShown();
+    }
 };
 
 // The real lock file, watched: whether it existed right after any attempt to take it.
@@ -134,7 +144,6 @@ private:
     std::unique_ptr<SimulatedProcessor> dev;
     ParameterImage image;
     SceneTable scenes;
-    AnsweringSeam seam;
     RecordingView view;
     FakeWatch watch;
     qint64 now = 0;
@@ -147,11 +156,10 @@ void TstLink::init()
     dev = std::make_unique<SimulatedProcessor>();
     image = ParameterImage();
     scenes = SceneTable();
-    seam = AnsweringSeam();
     view = RecordingView();
     watch = FakeWatch();
     now = 0;
-    link = std::make_unique<DeviceLink>(*dev, image, scenes, seam);
+    link = std::make_unique<DeviceLink>(*dev, image, scenes);
     link->setView(&view);
     link->setDeviceWatch(&watch);
     link->setClock([this] { return now; });
@@ -192,7 +200,7 @@ void TstLink::frameGuards()
     if (requestGoesOut)
         expected << QByteArray::fromHex("0600");
     QCOMPARE(sent(), expected);
-    QVERIFY(seam.notices.isEmpty());
+    QVERIFY(view.problems.isEmpty());
 }
 
 void TstLink::noHandleWritesNothingButUsesSequence()
@@ -201,7 +209,7 @@ void TstLink::noHandleWritesNothingButUsesSequence()
     link->SendCommand(set, sizeof set);
     link->SendCommand(set, sizeof set);
     QVERIFY(dev->receivedFrames().empty());
-    QVERIFY(seam.notices.isEmpty());
+    QVERIFY(view.problems.isEmpty());
     QCOMPARE(link->txSeq(), uint8_t(2));
 }
 
@@ -243,7 +251,7 @@ void TstLink::nameCheck()
     QCOMPARE(link->readingImage(), accepted);
     QCOMPARE(link->connectState(), uint8_t(accepted ? 1 : 0));
     QCOMPARE(view.tickBar, accepted ? 1 : -1);
-    QCOMPARE(seam.notices, accepted ? QStringList() : QStringList{QStringLiteral("设备名称不匹配！")});
+    QCOMPARE(view.problems, accepted ? QList<LinkProblem>() : QList<LinkProblem>{LinkProblem::WrongDevice});
     // The identity reply's password lands in the image, where the rest of the program reads it.
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(image.data() + offset::Device_Password), kPasswordSize),
              QByteArray(SimulatedProcessor::kDefaultPassword));
@@ -432,7 +440,7 @@ void TstLink::failedWriteReportsOnceAndReconnects()
     connectFully();
     view.labels.clear();
     dev->unplugAfter(0);
-    seam.whileNoticeShown = [this](const QString &) {
+    view.whileProblemShown = [this] {
         // Ticks keep running inside the box; the device is gone, so nothing else is shown.
         tick(3);
         const uint8_t set[] = {0x05, 0x0D, 0x58, 0x02};
@@ -440,9 +448,9 @@ void TstLink::failedWriteReportsOnceAndReconnects()
     };
     const uint8_t set[] = {0x05, 0x0D, 0x58, 0x02};
     link->SendCommand(set, sizeof set);
-    QCOMPARE(seam.notices, QStringList{QStringLiteral("机器通讯异常！")});
+    QCOMPARE(view.problems, QList<LinkProblem>{LinkProblem::WriteFailed});
     QVERIFY(!link->online());
-    seam.whileNoticeShown = nullptr;
+    view.whileProblemShown = nullptr;
 
     tick();
     QVERIFY(!view.labels.isEmpty());
@@ -452,7 +460,7 @@ void TstLink::failedWriteReportsOnceAndReconnects()
     tick(1 + 48);
     QCOMPARE(link->connectState(), uint8_t(2));
     QCOMPARE(view.labels.last(), true);
-    QCOMPARE(seam.notices.size(), 1);
+    QCOMPARE(view.problems.size(), 1);
 }
 
 void TstLink::wrongNameDoesNotPileUpMessages()
@@ -464,12 +472,12 @@ void TstLink::wrongNameDoesNotPileUpMessages()
             watch.pending = true;  // other USB traffic keeps the system reporting changes
         tick();
     }
-    QCOMPARE(seam.notices.size(), 1);
+    QCOMPARE(view.problems.size(), 1);
     QVERIFY(!link->online());
 
     // Once the wrong device has gone, a newly plugged one is checked and reported afresh.
     replug();
-    QCOMPARE(seam.notices.size(), 2);
+    QCOMPARE(view.problems.size(), 2);
 }
 
 void TstLink::applyingImageSendsNothing()
@@ -561,7 +569,7 @@ void TstLink::forcedReconnectWithoutDeviceGoesOffline()
     tick(2);
     QVERIFY(!link->online());
     QCOMPARE(view.labels.last(), false);
-    QVERIFY(seam.notices.isEmpty());
+    QVERIFY(view.problems.isEmpty());
 }
 
 void TstLink::shortIdentityIsRefused_data()
@@ -587,7 +595,7 @@ void TstLink::shortIdentityIsRefused()
     QCOMPARE(link->online(), accepted);
     QCOMPARE(link->connectState(), uint8_t(accepted ? 1 : 0));
     QCOMPARE(image.data()[offset::Device_Password], uint8_t(accepted ? '8' : 0x55));
-    QVERIFY(seam.notices.isEmpty());
+    QVERIFY(view.problems.isEmpty());
 }
 
 void TstLink::refusedWritesAreReportedOncePerDevice()
@@ -595,18 +603,18 @@ void TstLink::refusedWritesAreReportedOncePerDevice()
     dev->refuseWrites(true);
     runFor(14000);
     QVERIFY(link->enumerations() >= 14);
-    QCOMPARE(seam.notices, QStringList{QStringLiteral("机器通讯异常！")});
+    QCOMPARE(view.problems, QList<LinkProblem>{LinkProblem::WriteFailed});
     QVERIFY(!link->online());
     QVERIFY(!view.labels.contains(true));
 
     // Unplugged and plugged again, the device is reported afresh; once it writes, it connects.
     replug();
-    QCOMPARE(seam.notices.size(), 2);
+    QCOMPARE(view.problems.size(), 2);
     dev->refuseWrites(false);
     now += 1000;
     tick(1 + 48);
     QCOMPARE(link->connectState(), uint8_t(2));
-    QCOMPARE(seam.notices.size(), 2);
+    QCOMPARE(view.problems.size(), 2);
 }
 
 void TstLink::forcedReconnectToWrongNameShowsOffline()
@@ -617,7 +625,7 @@ void TstLink::forcedReconnectToWrongNameShowsOffline()
     link->reconnectIn(1);
     tick();
     QVERIFY(!link->online());
-    QCOMPARE(seam.notices, QStringList{QStringLiteral("设备名称不匹配！")});
+    QCOMPARE(view.problems, QList<LinkProblem>{LinkProblem::WrongDevice});
     tick();
     QCOMPARE(view.labels.last(), false);
 }
@@ -652,7 +660,7 @@ void TstLink::unansweredBlockEndsTheLinkAndReadsAgain()
     QCOMPARE(view.tickBar, -1);
     tick();
     QCOMPARE(view.labels, QList<bool>{false});
-    QVERIFY(seam.notices.isEmpty());
+    QVERIFY(view.problems.isEmpty());
 
     // Answering again, the device is found on the next look and read from block 0.
     dev->leaveUnanswered(0);

@@ -11,10 +11,8 @@
 #include "model/texts.h"
 #include "sim/simulatedprocessor.h"
 #include "fakes/fakewatch.h"
-#include "fakes/answeringseam.h"
 
 using namespace korv;
-using korv::test::AnsweringSeam;
 using korv::test::FakeWatch;
 
 namespace {
@@ -27,7 +25,19 @@ struct RecordingView : LinkView {
     void showTickBar(int) override {}
     void hideTickBar() override {}
     void applyImage() override {}
-    void showInputSource() override { inputShown << *now; }
+    void deviceReported(DeviceReport what) override
+    {
+        if (what == DeviceReport::InputSource)
+            inputShown << *now;
+    }
+    QList<LinkProblem> problems;
+    std::function<void()> whileProblemShown;  // the event loop inside the message box
+    void reportProblem(LinkProblem problem) override
+    {
+        problems << problem;
+        if (whileProblemShown)
+            whileProblemShown();
+    }
 };
 
 using Frame = QPair<qint64, QByteArray>;  // when the processor received it, and its payload
@@ -37,11 +47,10 @@ struct World {
     SimulatedProcessor dev;
     ParameterImage image;
     SceneTable scenes;
-    AnsweringSeam seam;
     RecordingView view;
     FakeWatch watch;
     qint64 now = 0;
-    DeviceLink link{dev, image, scenes, seam};
+    DeviceLink link{dev, image, scenes};
     QList<Frame> frames;
 
     World()
@@ -204,7 +213,7 @@ void TstLinkScheduler::sleepingChangesNoFrameAndNoTiming()
     QCOMPARE(scheduled.frames, everyTick.frames);
     QCOMPARE(scheduled.view.labels, everyTick.view.labels);
     QCOMPARE(scheduled.view.inputShown, everyTick.view.inputShown);
-    QCOMPARE(scheduled.seam.notices, everyTick.seam.notices);
+    QCOMPARE(scheduled.view.problems, everyTick.view.problems);
     QCOMPARE(scheduled.link.online(), everyTick.link.online());
     QCOMPARE(scheduled.link.connectState(), everyTick.link.connectState());
     QCOMPARE(scheduled.link.idleCountdown(), everyTick.link.idleCountdown());
@@ -287,7 +296,7 @@ void TstLinkScheduler::messageBoxOfflineHoldsTheTimer()
 
     // A command's write fails; inside its message box the event loop goes on for 5 s.
     int wakesInBox = 0;
-    w.seam.whileNoticeShown = [&](const QString &) {
+    w.view.whileProblemShown = [&] {
         for (const qint64 end = w.now + 5000; w.now < end;) {
             const qint64 due = schedule.nextTickDue();
             if (due < 0)
@@ -303,12 +312,12 @@ void TstLinkScheduler::messageBoxOfflineHoldsTheTimer()
     w.now = 1001;
     schedule.catchUp();
     w.send(payload::masterVolume(500));
-    QCOMPARE(w.seam.notices, QStringList{QStringLiteral("机器通讯异常！")});
+    QCOMPARE(w.view.problems, QList<LinkProblem>{LinkProblem::WriteFailed});
     QCOMPARE(wakesInBox, 1);  // the label
     QCOMPARE(w.view.labels.last().second, false);
 
     // Closed: the look for the device is overdue and comes at the next tick.
-    w.seam.whileNoticeShown = nullptr;
+    w.view.whileProblemShown = nullptr;
     w.dev.setPresent(true);
     const int enumerations = w.link.enumerations();
     QVERIFY(schedule.nextTickDue() >= 0);
@@ -324,7 +333,7 @@ void TstLinkScheduler::noTickInsideARunningTick()
     LinkScheduler schedule(w.link);
     w.dev.setName("OTHER1");
     int enumerationsInBox = -1;
-    w.seam.whileNoticeShown = [&](const QString &) {
+    w.view.whileProblemShown = [&] {
         QVERIFY(schedule.ticking());
         QCOMPARE(schedule.nextTickDue(), qint64(-1));
         const int before = w.link.enumerations();
@@ -337,7 +346,7 @@ void TstLinkScheduler::noTickInsideARunningTick()
     };
     schedule.start();
     schedule.wake();  // the name check fails inside this tick and shows its message
-    QCOMPARE(w.seam.notices.size(), 1);
+    QCOMPARE(w.view.problems.size(), 1);
     QCOMPARE(enumerationsInBox, 0);
     QCOMPARE(schedule.ticksRun(), 1);
     QVERIFY(schedule.nextTickDue() >= 0);

@@ -14,10 +14,8 @@
 #include "scenes/core/scenefile.h"
 #include "scenes/core/scenetransfer.h"
 #include "sim/simulatedprocessor.h"
-#include "fakes/answeringseam.h"
 
 using namespace korv;
-using korv::test::AnsweringSeam;
 
 namespace {
 
@@ -103,7 +101,15 @@ private:
     std::unique_ptr<SimulatedProcessor> dev;
     ParameterImage image;
     SceneTable scenes;
-    AnsweringSeam seam;
+    // The link reports its problems here; a transfer reports its own.
+    struct ProblemView : LinkView {
+        QList<LinkProblem> problems;
+        void showConnectLabel(bool) override {}
+        void showTickBar(int) override {}
+        void hideTickBar() override {}
+        void applyImage() override {}
+        void reportProblem(LinkProblem problem) override { problems << problem; }
+    } view;
     qint64 now = 0;
     std::unique_ptr<DeviceLink> link;
     QList<int> progress;
@@ -121,9 +127,10 @@ void TstTransfer::init()
     dev->setRestartTime(0);
     image = ParameterImage();
     scenes = SceneTable();
-    seam = AnsweringSeam();
+    view.problems.clear();
     now = 0;
-    link = std::make_unique<DeviceLink>(*dev, image, scenes, seam);
+    link = std::make_unique<DeviceLink>(*dev, image, scenes);
+    link->setView(&view);
     link->setClock([this] { return now; });
     dev->setClock([this] { return now; });
     progress.clear();
@@ -318,7 +325,7 @@ void TstTransfer::unacknowledgedBlockIsResentUnchanged()
     QCOMPARE(frames[2], frames[0]);
     QCOMPARE(frames[3], frames[0]);
     QVERIFY(frames[4].startsWith(nextHead));
-    QVERIFY(seam.notices.isEmpty());
+    QVERIFY(view.problems.isEmpty());
 }
 
 void TstTransfer::silenceBoundEndsTransfer_data()
@@ -366,7 +373,7 @@ void TstTransfer::silenceBoundEndsTransfer()
     QCOMPARE(all.count(all.last()), frames - silentFrom);
     QVERIFY(frames - silentFrom > 100);
     QVERIFY(!link->transferActive());
-    QVERIFY(seam.notices.isEmpty());
+    QVERIFY(view.problems.isEmpty());
     if (kind == Kind::Firmware) {
         QVERIFY(!link->online());  // left for the offline ticks to find again
         QCOMPARE(link->connectState(), uint8_t(0));
@@ -420,7 +427,7 @@ void TstTransfer::silenceShorterThanTheBoundIsWaitedOut()
         for (int n = 1; n <= kSceneCount; ++n)
             QCOMPARE(bytes(stored.record(n), kImageSize), dev->sceneData(n).left(kImageSize));
     }
-    QVERIFY(seam.notices.isEmpty());
+    QVERIFY(view.problems.isEmpty());
 }
 
 void TstTransfer::firmwareFrames_data()
@@ -542,7 +549,7 @@ void TstTransfer::unplugAtRandomFrameFailsAndReconnects()
         QCOMPARE(failedAt, lastWasFinal ? at : at - 1);
         QVERIFY(!link->online());
         QVERIFY(!link->transferActive());
-        QVERIFY(seam.notices.isEmpty());  // the transfer reports, not the link
+        QVERIFY(view.problems.isEmpty());  // the transfer reports, not the link
 
         dev->setPresent(true);
         QVERIFY2(connectFully(), qPrintable(QStringLiteral("trial %1 at %2").arg(trial).arg(at)));

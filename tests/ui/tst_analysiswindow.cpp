@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtCharts/QLineSeries>
@@ -109,6 +110,7 @@ private slots:
     void followsABandEditAtOnce();
     void followsADelayEditAtOnce();
     void followsUndo();
+    void followsTheProcessorsOwnMasterVolume();
     void sumOfTickedOutputs();
     void tracksTheLanguage();
     void exportsPngAndCsv_data();
@@ -190,6 +192,28 @@ void TstAnalysisWindow::followsUndo()
     f.window->undoEntry->trigger();
     QCOMPARE(f.image().eqGain(0, kBand1000Hz), 120);
     QVERIFY(std::abs(drawnAt(w, 0, 0, 1000)) < 1e-9);
+}
+
+// The master volume turned on the processor's own remote is redrawn like an edit, while the
+// main window's slider stays where the user left it.
+void TstAnalysisWindow::followsTheProcessorsOwnMasterVolume()
+{
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    AnalysisWindow &w = openAnalysis(f);
+    QVERIFY(std::abs(drawnAt(w, 0, 0, 1000)) < 1e-9);
+    const int before = w.redraws();
+    f.device.turnMasterVolume(300);  // -30 dB
+    f.link().ReadReply();
+    f.link().ParseReply();
+    QCOMPARE(f.image().totalVol(), uint16_t(300));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.redraws(), before + 1);
+    QVERIFY(std::abs(drawnAt(w, 0, 0, 1000) + 30) < 0.01);
+    QVERIFY(std::abs(drawnAt(w, 0, 0, 100) + 30) < 0.01);
+    QCOMPARE(f.ui().Slider_Total_Bar->value(), 600);
+    QVERIFY(f.sent().isEmpty());
+    QVERIFY(f.imagesAgree());
 }
 
 void TstAnalysisWindow::sumOfTickedOutputs()

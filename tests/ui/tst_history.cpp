@@ -267,6 +267,7 @@ private slots:
     void undoShowsTheStepAndSendsOnlyTheDifference();
     void aNewEditPathJoinsByItself();
     void deviceReportsAreNotUndone();
+    void deviceReportDuringAGestureIsNoPartOfItsStep();
     void offlineUndoSendsNothingAndReconnectionReadsTheDevice();
     void compareSwitchesWholeSettings();
     void compareShowsEveryChangedWidget_data();
@@ -695,6 +696,30 @@ void TstHistory::deviceReportsAreNotUndone()
     w.redoEntry->trigger();
     QCOMPARE(f.image().chMute(0), uint8_t(1));
     QCOMPARE(f.image().totalVol(), uint16_t(300));
+}
+
+// The processor reports its master volume while the user holds a button down: the step the
+// click makes holds the click's change only, so undoing it neither sends nor turns back the volume.
+void TstHistory::deviceReportDuringAGestureIsNoPartOfItsStep()
+{
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    QPushButton *mute = f.ui().channel[0].mute;
+    QTest::mousePress(mute, Qt::LeftButton);
+    f.device.turnMasterVolume(300);
+    f.link().ReadReply();
+    f.link().ParseReply();
+    QTest::mouseRelease(mute, Qt::LeftButton);
+    settle();
+    QCOMPARE(f.image().chMute(0), uint8_t(1));
+    QCOMPARE(w.history().steps(), 1);
+
+    f.clearSent();
+    w.undoEntry->trigger();
+    QCOMPARE(f.sent(), QByteArrayList{hex("05 05 00 00")});
+    QCOMPARE(f.image().totalVol(), uint16_t(300));
+    QVERIFY(f.imagesAgree());
 }
 
 void TstHistory::offlineUndoSendsNothingAndReconnectionReadsTheDevice()

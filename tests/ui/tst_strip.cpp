@@ -1,10 +1,15 @@
 #include <QtTest>
 
+#include <QAction>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTemporaryDir>
 
+#include "dialogs/filterimportdialog.h"
+#include "scenes/sencemanage.h"
+#include "testfiles.h"
 #include "ui/uifixture.h"
 
 using namespace korv;
@@ -29,6 +34,15 @@ bool lit(const QWidget *w)
     return w->styleSheet().contains(QLatin1String("rgb(204, 204, 204)"));
 }
 
+// The user's click, and the event loop once, as the history takes it.
+void click(QWidget *w)
+{
+    QTest::mouseClick(w, Qt::LeftButton);
+    QCoreApplication::processEvents();
+}
+
+enum class MutePath { OwnButtons, SyncGroupLast, ReadBack, Redo, CompareSwitch, SceneRecall, Import };
+
 QList<int> volumes(const ParameterImage &img)
 {
     QList<int> v;
@@ -37,6 +51,8 @@ QList<int> volumes(const ParameterImage &img)
     return v;
 }
 }  // namespace
+
+Q_DECLARE_METATYPE(MutePath)
 
 // The channel strip with the simulated processor online: every case checks the
 // frames the device received and that its image ends equal to the window's.
@@ -52,6 +68,8 @@ private slots:
     void masterVolume_data();
     void masterVolume();
     void masterMuteThenUnmutingOneChannel();
+    void masterMuteFollowsTheOutputs_data();
+    void masterMuteFollowsTheOutputs();
     void syncedButtonsToggleTheirOwnState_data();
     void syncedButtonsToggleTheirOwnState();
     void syncButtonSendsNothing();
@@ -280,6 +298,121 @@ void TstStrip::masterMuteThenUnmutingOneChannel()
         QCOMPARE(int(f.image().chMute(ch)), 0);
         QVERIFY(!lit(ui.channel[ch].mute));
     }
+    QVERIFY(f.imagesAgree());
+}
+
+void TstStrip::masterMuteFollowsTheOutputs_data()
+{
+    QTest::addColumn<MutePath>("path");
+    QTest::newRow("CH1..CH6 by their own buttons") << MutePath::OwnButtons;
+    QTest::newRow("CH6 by CH5's sync group") << MutePath::SyncGroupLast;
+    QTest::newRow("a read-back") << MutePath::ReadBack;
+    QTest::newRow("a redo of the sixth mute") << MutePath::Redo;
+    QTest::newRow("an A/B switch back to the muted tuning") << MutePath::CompareSwitch;
+    QTest::newRow("a scene recall") << MutePath::SceneRecall;
+    QTest::newRow("a filter import onto a silent tuning") << MutePath::Import;
+}
+
+// Whichever way the six outputs fall silent, the master mute button lights with the last one
+// (dark while one still plays), and one press then unmutes all six.
+void TstStrip::masterMuteFollowsTheOutputs()
+{
+    QFETCH(MutePath, path);
+    WindowFixture f;
+    ParameterImage silent = f.device.image();
+    for (int ch = 0; ch < kChannels; ++ch)
+        silent.setChMute(ch, 1);
+    if (path == MutePath::ReadBack)
+        f.device.image() = silent;
+    if (path == MutePath::SceneRecall)
+        f.device.setScene(2, QByteArray("Quiet"), silent);
+    QVERIFY(f.goOnline());
+    MainForm &ui = f.ui();
+    Veltrano &w = *f.window;
+    QCOMPARE(lit(ui.BT_MainMute), path == MutePath::ReadBack);
+
+    const auto muteOneByOne = [&](int last) {
+        for (int ch = 0; ch < last; ++ch) {
+            QVERIFY(!lit(ui.BT_MainMute));
+            click(ui.channel[ch].mute);
+        }
+    };
+    switch (path) {
+    case MutePath::OwnButtons:
+        muteOneByOne(kChannels);
+        QCOMPARE(f.sent(), (QByteArrayList{muteFrame(0, 1), muteFrame(1, 1), muteFrame(2, 1), muteFrame(3, 1),
+                                           muteFrame(4, 1), muteFrame(5, 1)}));
+        break;
+    case MutePath::SyncGroupLast:
+        click(ui.channel[4].sync);
+        click(ui.channel[5].sync);
+        muteOneByOne(kChannels - 1);
+        QCOMPARE(f.sent().mid(4), (QByteArrayList{muteFrame(5, 1), muteFrame(4, 1)}));
+        break;
+    case MutePath::ReadBack:
+        break;
+    case MutePath::Redo:
+        muteOneByOne(kChannels);
+        w.undoEntry->trigger();
+        QVERIFY(!lit(ui.BT_MainMute));
+        QVERIFY(!w.MasterMute);
+        f.clearSent();
+        w.redoEntry->trigger();
+        QCOMPARE(f.sent(), QByteArrayList{muteFrame(5, 1)});
+        break;
+    case MutePath::CompareSwitch:
+        w.compareEntry->trigger();  // A keeps every output playing; B is muted one by one
+        muteOneByOne(kChannels);
+        w.compareEntry->trigger();
+        QVERIFY(!lit(ui.BT_MainMute));
+        f.clearSent();
+        w.compareEntry->trigger();
+        QCOMPARE(f.sent().size(), kChannels);
+        break;
+    case MutePath::SceneRecall: {
+        w.sceneEntry[0]->trigger();
+        SenceManage *manager = w.sceneManager();
+        QVERIFY(manager);
+        manager->form().check[1]->click();
+        manager->form().BT_CALL->click();
+        QCOMPARE(f.sent(), QByteArrayList{hex("05 0f 02")});
+        QVERIFY(!lit(ui.BT_MainMute));
+        f.tick(100);
+        QVERIFY(f.goOnline());
+        break;
+    }
+    case MutePath::Import: {
+        muteOneByOne(kChannels);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("apo.txt"));
+        QVERIFY(writeFile(path, "Preamp: -3 dB\nFilter 1: ON PK Fc 1000 Hz Gain -3 dB Q 1\n"));
+        f.files.paths.push_back(path);
+        f.clearSent();
+        const ParameterImage before = f.image();
+        WindowFixture::choose(w.importFiltersEntry);  // onto CH6, selected by its mute button
+        QVERIFY(w.filterImportDialog());
+        click(w.filterImportDialog()->BT_IMPORT_APPLY);
+        QVERIFY(f.image() != before);
+        QVERIFY(!f.sent().isEmpty());
+        break;
+    }
+    }
+    QVERIFY(f.imagesAgree());
+    for (int ch = 0; ch < kChannels; ++ch) {
+        QCOMPARE(int(f.image().chMute(ch)), 1);
+        QVERIFY(lit(ui.channel[ch].mute));
+    }
+    QVERIFY(w.MasterMute);
+    QVERIFY(lit(ui.BT_MainMute));
+
+    f.clearSent();
+    click(ui.BT_MainMute);
+    QCOMPARE(f.sent(), (QByteArrayList{muteFrame(0, 0), muteFrame(1, 0), muteFrame(2, 0), muteFrame(3, 0),
+                                       muteFrame(4, 0), muteFrame(5, 0)}));
+    QVERIFY(!w.MasterMute);
+    QVERIFY(!lit(ui.BT_MainMute));
+    for (int ch = 0; ch < kChannels; ++ch)
+        QVERIFY(!lit(ui.channel[ch].mute));
     QVERIFY(f.imagesAgree());
 }
 

@@ -10,6 +10,7 @@
 #include "app/veltrano.h"
 #include "dialogs/messagebox.h"
 #include "fakes/answeringseam.h"
+#include "fakes/sessionprobe.h"
 #include "forms/mainform.h"
 #include "model/texts.h"
 #include "sim/simulatedprocessor.h"
@@ -61,7 +62,8 @@ struct WindowFixture {
     ~WindowFixture();
 
     MainForm &ui() { return window->form(); }
-    ParameterImage &image() { return window->image(); }
+    // Writable for set-ups; what a test writes here is not announced.
+    ParameterImage &image() { return SessionProbe::image(window->session()); }
     DeviceLink &link() { return window->link(); }
 
     // Connects and reads everything back; afterwards the device's frame log is cleared.

@@ -36,8 +36,9 @@ Connection::Connection(const Options &options)
     : options_(options), device_(options.demo ? std::unique_ptr<Transport>(std::make_unique<SimulatedProcessor>())
                                               : std::unique_ptr<Transport>(std::make_unique<HidTransport>())),
       sim_(options.demo ? static_cast<SimulatedProcessor *>(device_.get()) : nullptr), counting_(*device_),
-      lock_(lockPlace(options.demo)), session_(std::make_unique<Session>(counting_, messages_))
+      lock_(lockPlace(options.demo)), session_(std::make_unique<Session>(counting_))
 {
+    QObject::connect(session_.get(), &Session::linkProblem, [this](LinkProblem problem) { problem_ = problem; });
     session_->setGate(&lock_);
     session_->setTransferWait([this](int ms) {
         if (!sim_)
@@ -99,8 +100,7 @@ int Connection::open(QString *error)
     DeviceLink &link = session_->link();
     // A look that found nothing, or a device that answered wrongly, ends the wait at once.
     const auto settled = [&] {
-        return session_->readBackComplete() || (link.enumerations() > 0 && !counting_.isOpen()) ||
-               !messages_.notices.isEmpty();
+        return session_->readBackComplete() || (link.enumerations() > 0 && !counting_.isOpen()) || problem_.has_value();
     };
     session_->waitUntil(settled, options_.timeoutMs);
     if (!session_->readBackComplete()) {
@@ -108,7 +108,7 @@ int Connection::open(QString *error)
             *error = QStringLiteral("no processor found (USB %1:%2)")
                          .arg(kVendorId, 4, 16, QLatin1Char('0'))
                          .arg(kProductId, 4, 16, QLatin1Char('0'));
-        else if (!messages_.notices.isEmpty() && !link.online())
+        else if (problem_ && !link.online())
             *error = QStringLiteral("the device found does not answer as a %1 processor (its name does not match)")
                          .arg(QLatin1String(kDeviceName));
         else

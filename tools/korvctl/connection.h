@@ -2,14 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QString>
-#include <QStringList>
 #include <QThread>
 
 #include "device/transport.h"
-#include "model/texts.h"
 #include "session/devicelock.h"
 #include "session/session.h"
 
@@ -31,14 +30,6 @@ struct Options {
     int demoUnplugAfter = -1;
     int demoFrameDelayMs = 0;
     std::string batchFile;
-};
-
-// Link messages are kept, not shown: the tool says what went wrong in its own words.
-class KeptMessages : public MessageSeam {
-public:
-    void notice(const QString &text) override { notices << text; }
-    bool question(const QString &) override { return false; }
-    QStringList notices;
 };
 
 // Passes every report through and tells a listener about each write (progress by frame).
@@ -90,7 +81,8 @@ private:
     std::unique_ptr<Transport> device_;
     SimulatedProcessor *sim_ = nullptr;
     CountingTransport counting_;
-    KeptMessages messages_;
+    // The link's problems are kept, not shown: the tool says what went wrong in its own words.
+    std::optional<LinkProblem> problem_;
     DeviceLock lock_;
     std::unique_ptr<Session> session_;
     bool open_ = false;

@@ -26,7 +26,6 @@
 #include "model/payloads.h"
 #include "model/roles.h"
 #include "model/values.h"
-#include "device/senddifference.h"
 #include "device/timings.h"
 #include "scenes/core/scenefile.h"
 #include "scenes/core/scenename.h"
@@ -156,7 +155,7 @@ public:
 private:
     int needProcessor();
     int linkLost() { return out_.fail(kNoProcessor, QStringLiteral("the link to the processor was lost")); }
-    int sendTo(const ParameterImage &target, bool dryRun, const QString &what);
+    int sendTo(const ParameterImage &target, bool dryRun, const QString &what, ChangeReason reason);
     int transferFailed(const TransferResult &r, const QString &what, const QString &state);
 
     int status();
@@ -284,7 +283,7 @@ int Runner::dump(const Command &cmd)
 }
 
 // Sends the difference from what the processor holds to target, in the speaker-safe order.
-int Runner::sendTo(const ParameterImage &target, bool dryRun, const QString &what)
+int Runner::sendTo(const ParameterImage &target, bool dryRun, const QString &what, ChangeReason reason)
 {
     Session &s = c_.session();
     const std::vector<Payload> commands = imageDifference(s.image(), target);
@@ -298,10 +297,12 @@ int Runner::sendTo(const ParameterImage &target, bool dryRun, const QString &wha
         out_.object({{QStringLiteral("dryRun"), true}, {QStringLiteral("commands"), sent}});
         return kDone;
     }
-    sendDifference(s.link(), s.image(), target);
+    // The named settings only: the processor's label, version and password stay its own.
+    ParameterImage next = s.image();
+    takeNamedSettings(next, target);
+    s.moveTo(next, reason);
     if (!s.link().online())
         return linkLost();
-    takeNamedSettings(s.image(), target);
     out_.line(QStringLiteral("%1: %2 command(s) sent").arg(what).arg(commands.size()));
     out_.object({{QStringLiteral("sent"), sent}});
     return kDone;
@@ -313,7 +314,7 @@ int Runner::restore(const Command &cmd)
     const std::optional<ParameterImage> target = readTarget(qs(cmd.file), &error);
     if (!target)
         return out_.fail(kUsage, error);
-    return sendTo(*target, cmd.dryRun, QStringLiteral("restored"));
+    return sendTo(*target, cmd.dryRun, QStringLiteral("restored"), ChangeReason::Transfer);
 }
 
 int Runner::get(const Command &cmd)
@@ -360,7 +361,7 @@ int Runner::importFilters(const Command &cmd)
     out_.object({{QStringLiteral("report"), report},
                  {QStringLiteral("maxDeviationDb"), result.report.maxDeviationDb},
                  {QStringLiteral("bandsUsed"), result.report.bandsUsed}});
-    return sendTo(result.image, cmd.dryRun, QStringLiteral("imported"));
+    return sendTo(result.image, cmd.dryRun, QStringLiteral("imported"), ChangeReason::Import);
 }
 
 // Every assignment is taken first; they go out together as one difference.
@@ -376,7 +377,7 @@ int Runner::set(const Command &cmd)
         if (!setNamedField(target, text.left(eq), text.mid(eq + 1), &error))
             return out_.fail(kUsage, error + QStringLiteral("; nothing was sent"));
     }
-    return sendTo(target, cmd.dryRun, QStringLiteral("set"));
+    return sendTo(target, cmd.dryRun, QStringLiteral("set"), ChangeReason::Edit);
 }
 
 int Runner::scenes()
