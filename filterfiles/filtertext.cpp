@@ -241,7 +241,7 @@ bool nulPattern(const QByteArray &bytes, int step, const std::vector<int> &zeroA
             others += !zero;
         }
     }
-    return zeros * 10 >= zeroSlots * 9 && others * 10 >= otherSlots * 9;
+    return zeros * 4 >= zeroSlots * 3 && others * 10 >= otherSlots * 9;
 }
 
 // The file's text, or the reason it has none this reader can use.
