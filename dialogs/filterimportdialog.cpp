@@ -26,10 +26,9 @@ const QString kDialogStyle = QStringLiteral(
     "QPushButton:default{background-color: rgb(204, 204, 204);color: black;}");
 }  // namespace
 
-FilterImportDialog::FilterImportDialog(const QString &fileName, const QStringList &fileChannels,
-                                       const QString &channelTaken,
-                                       std::function<FilterImportPreview(const ImportOptions &, const QString &)> report,
-                                       QWidget *parent)
+FilterImportDialog::FilterImportDialog(
+    const QString &fileName, const QStringList &fileChannels, const QString &channelTaken,
+    std::function<FilterImportPreview(const ImportOptions &, const QString &)> report, QWidget *parent)
     : QDialog(parent), report_(std::move(report))
 {
     setObjectName(QStringLiteral("FilterImport"));

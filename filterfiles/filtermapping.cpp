@@ -548,7 +548,8 @@ QStringList reportLines(const ImportReport &report)
                      "%1 for single channels are left out")
                      .arg(report.otherChannelFilters);
     if (!report.fileChannels.isEmpty())
-        lines << tr2("文件中的声道：%1", "Channels in the file: %1").arg(report.fileChannels.join(QStringLiteral(", ")));
+        lines
+            << tr2("文件中的声道：%1", "Channels in the file: %1").arg(report.fileChannels.join(QStringLiteral(", ")));
     if (report.preampDb) {
         const QString db = number(*report.preampDb, 1);
         QString line;

@@ -170,9 +170,8 @@ void TestFilterImport::fixtures_data()
                       "Channel: all\n"
                       "filter 4: on pk fc 8000 hz gain -2.0 db q 2.00\n"
                       "GraphicEQ: 20 0; 100 1\n")
-        << QStringLiteral("105 184 5|1000 80 9|8000 100 11")
-        << QStringList{"Band", "Band", "OtherChannel", "Band"} << QStringLiteral("L")
-        << QStringLiteral("Line 8 PK 2000 Hz 3 dB Q 1: for another channel, not taken");
+        << QStringLiteral("105 184 5|1000 80 9|8000 100 11") << QStringList{"Band", "Band", "OtherChannel", "Band"}
+        << QStringLiteral("L") << QStringLiteral("Line 8 PK 2000 Hz 3 dB Q 1: for another channel, not taken");
     QTest::newRow("AutoEQ with shelves")
         << QByteArray("Preamp: -5.2 dB\n"
                       "Filter 1: ON LSC Fc 105 Hz Gain 5.0 dB Q 0.70\n"
@@ -180,8 +179,8 @@ void TestFilterImport::fixtures_data()
                       "Filter 3: ON HSC Fc 10000 Hz Gain 2.5 dB Q 0.70\n"
                       "Filter 4: ON LS 6dB Fc 300 Hz Gain 1.0 dB\n"
                       "Filter 5: ON HS 12 dB Fc 6000 Hz Gain -1.0 dB\n")
-        << QStringLiteral("180 89 5")
-        << QStringList{"Unsupported", "Band", "Unsupported", "Unsupported", "Unsupported"} << QString()
+        << QStringLiteral("180 89 5") << QStringList{"Unsupported", "Band", "Unsupported", "Unsupported", "Unsupported"}
+        << QString()
         << QStringLiteral("Line 2 LSC 105 Hz 5 dB Q 0.7: this processor cannot reproduce this type, dropped");
     QTest::newRow("CRLF, byte-order mark, thousands comma")
         << QByteArray("\xEF\xBB\xBF"
@@ -200,11 +199,11 @@ void TestFilterImport::fixtures_data()
                       "Filter 3: ON AP Fc 500 Hz Q 1\nFilter 4: ON BP Fc 200 Hz Q 2\n")
         << QString() << QStringList{"Unsupported", "Unsupported", "Unsupported", "Unsupported"} << QString()
         << QStringLiteral("Line 2 NO 1000 Hz: this processor cannot reproduce this type, dropped");
-    QTest::newRow("garbage")
-        << QByteArray("hello world\nFilter: banana\nFilter 2: ON PK Fc abc Hz Gain 1 dB Q 1\n"
-                      "Filter 3: ON PK Fc 100 Hz Gain 1 dB\nFilter 4: ON PK Fc 1e3 Hz Gain 1 dB Q 1\n")
-        << QString() << QStringList{"Unsupported", "Unreadable", "Unreadable", "Unreadable"} << QString()
-        << QStringLiteral("Line 3 PK: values missing or unreadable, skipped");
+    QTest::newRow("garbage") << QByteArray(
+                                    "hello world\nFilter: banana\nFilter 2: ON PK Fc abc Hz Gain 1 dB Q 1\n"
+                                    "Filter 3: ON PK Fc 100 Hz Gain 1 dB\nFilter 4: ON PK Fc 1e3 Hz Gain 1 dB Q 1\n")
+                             << QString() << QStringList{"Unsupported", "Unreadable", "Unreadable", "Unreadable"}
+                             << QString() << QStringLiteral("Line 3 PK: values missing or unreadable, skipped");
 
     // Old Mac exporters end lines with CR alone.
     QTest::newRow("CR-only line ends")
@@ -243,8 +242,8 @@ void TestFilterImport::fixtures_data()
     QTest::newRow("Fc 0 and Q 0")
         << QByteArray("Filter 1: ON PK Fc 0 Hz Gain 3 dB Q 1\nFilter 2: ON PK Fc 100 Hz Gain 3 dB Q 0\n"
                       "Filter 3: ON PK Fc 0.001 Hz Gain 3 dB Q 1\nFilter 4: ON PK Fc 1000 Hz Gain 2 dB Q 0.01\n")
-        << QStringLiteral("20 150 6|1000 140 4") << QStringList{"Unreadable", "Unreadable", "Band", "Band"}
-        << QString() << QStringLiteral("Line 2 PK 100 Hz 3 dB Q 0: values missing or unreadable, skipped");
+        << QStringLiteral("20 150 6|1000 140 4") << QStringList{"Unreadable", "Unreadable", "Band", "Band"} << QString()
+        << QStringLiteral("Line 2 PK 100 Hz 3 dB Q 0: values missing or unreadable, skipped");
     QTest::newRow("gain rounded, not truncated")
         << QByteArray("Filter 1: ON PK Fc 500 Hz Gain -3.57 dB Q 2\n") << QStringLiteral("500 84 12")
         << QStringList{"Band"} << QString()
@@ -364,37 +363,68 @@ void TestFilterImport::fileChannels_data()
                                          "channel R; 2 for other channels are left out");
     const QString common = QStringLiteral("The file sets filters per channel: taken are only those for all channels; "
                                           "3 for single channels are left out");
-    QTest::newRow("FL-FULL takes L") << sections << 3 << "-" << "L" << "50 100 8000" << -3.0 << withL;
-    QTest::newRow("FL-Tweeter takes L") << sections << 0 << "-" << "L" << "50 100 8000" << -3.0 << withL;
-    QTest::newRow("FR-Woofer takes R") << sections << 6 << "-" << "R" << "50 200 8000" << -1.0 << withR;
-    QTest::newRow("RL-Midrange takes L") << sections << 9 << "-" << "L" << "50 100 8000" << -3.0 << withL;
-    QTest::newRow("RR-FULL takes R") << sections << 15 << "-" << "R" << "50 200 8000" << -1.0 << withR;
-    QTest::newRow("L-Subwoofer takes L") << sections << 17 << "-" << "L" << "50 100 8000" << -3.0 << withL;
-    QTest::newRow("R-Subwoofer takes R") << sections << 18 << "-" << "R" << "50 200 8000" << -1.0 << withR;
-    QTest::newRow("centre takes the common part") << sections << 16 << "-" << "" << "50 8000" << -1.0 << common;
-    QTest::newRow("single subwoofer takes the common part") << sections << 19 << "-" << "" << "50 8000" << -1.0
-                                                             << common;
-    QTest::newRow("an output off takes the common part") << sections << 20 << "-" << "" << "50 8000" << -1.0
-                                                          << common;
-    QTest::newRow("picked in another letter case") << sections << 3 << "c" << "C" << "50 300 8000" << -1.0
+    QTest::newRow("FL-FULL takes L") << sections << 3 << "-"
+                                     << "L"
+                                     << "50 100 8000" << -3.0 << withL;
+    QTest::newRow("FL-Tweeter takes L") << sections << 0 << "-"
+                                        << "L"
+                                        << "50 100 8000" << -3.0 << withL;
+    QTest::newRow("FR-Woofer takes R") << sections << 6 << "-"
+                                       << "R"
+                                       << "50 200 8000" << -1.0 << withR;
+    QTest::newRow("RL-Midrange takes L") << sections << 9 << "-"
+                                         << "L"
+                                         << "50 100 8000" << -3.0 << withL;
+    QTest::newRow("RR-FULL takes R") << sections << 15 << "-"
+                                     << "R"
+                                     << "50 200 8000" << -1.0 << withR;
+    QTest::newRow("L-Subwoofer takes L") << sections << 17 << "-"
+                                         << "L"
+                                         << "50 100 8000" << -3.0 << withL;
+    QTest::newRow("R-Subwoofer takes R") << sections << 18 << "-"
+                                         << "R"
+                                         << "50 200 8000" << -1.0 << withR;
+    QTest::newRow("centre takes the common part") << sections << 16 << "-"
+                                                  << ""
+                                                  << "50 8000" << -1.0 << common;
+    QTest::newRow("single subwoofer takes the common part") << sections << 19 << "-"
+                                                            << ""
+                                                            << "50 8000" << -1.0 << common;
+    QTest::newRow("an output off takes the common part") << sections << 20 << "-"
+                                                         << ""
+                                                         << "50 8000" << -1.0 << common;
+    QTest::newRow("picked in another letter case") << sections << 3 << "c"
+                                                   << "C"
+                                                   << "50 300 8000" << -1.0
                                                    << QStringLiteral("The file sets filters per channel: taken are "
                                                                      "those for all channels and for channel C; 2 for "
                                                                      "other channels are left out");
-    QTest::newRow("the second name of a line") << sections << 16 << "SUB" << "SUB" << "50 300 8000" << -1.0
-                                               << QStringLiteral("Channels in the file: L, R, C, SUB");
-    QTest::newRow("all picks the common part") << sections << 4 << "all" << "" << "50 8000" << -1.0 << common;
+    QTest::newRow("the second name of a line")
+        << sections << 16 << "SUB"
+        << "SUB"
+        << "50 300 8000" << -1.0 << QStringLiteral("Channels in the file: L, R, C, SUB");
+    QTest::newRow("all picks the common part") << sections << 4 << "all"
+                                               << ""
+                                               << "50 8000" << -1.0 << common;
 
     const QByteArray numbered = "Channel: 2\nFilter 1: ON PK Fc 200 Hz Gain 2 dB Q 1\n"
                                 "Channel: 1\nFilter 2: ON PK Fc 100 Hz Gain 1 dB Q 1\n";
-    QTest::newRow("channel 1 is the left one") << numbered << 1 << "-" << "1" << "100" << 0.0
-                                               << QStringLiteral("Channels in the file: 2, 1");
-    QTest::newRow("no common filter: the first channel") << numbered << 19 << "-" << "2" << "200" << 0.0
-                                                         << QStringLiteral("Channels in the file: 2, 1");
+    QTest::newRow("channel 1 is the left one") << numbered << 1 << "-"
+                                               << "1"
+                                               << "100" << 0.0 << QStringLiteral("Channels in the file: 2, 1");
+    QTest::newRow("no common filter: the first channel")
+        << numbered << 19 << "-"
+        << "2"
+        << "200" << 0.0 << QStringLiteral("Channels in the file: 2, 1");
     const QByteArray rightOnly = "Preamp: -4 dB\nChannel: R\nFilter 1: ON PK Fc 200 Hz Gain 2 dB Q 1\n";
-    QTest::newRow("a side the file lacks: the first channel") << rightOnly << 3 << "-" << "R" << "200" << -4.0
-                                                              << QStringLiteral("Channels in the file: R");
+    QTest::newRow("a side the file lacks: the first channel")
+        << rightOnly << 3 << "-"
+        << "R"
+        << "200" << -4.0 << QStringLiteral("Channels in the file: R");
     const QByteArray noSections = "Filter 1: ON PK Fc 200 Hz Gain 2 dB Q 1\n";
-    QTest::newRow("no channels in the file") << noSections << 7 << "-" << "" << "200" << 0.0
+    QTest::newRow("no channels in the file") << noSections << 7 << "-"
+                                             << ""
+                                             << "200" << 0.0
                                              << QStringLiteral("Line 1 PK 200 Hz 2 dB Q 1: band 1; Q 0.56 → 0.6 "
                                                                "(rounded)");
 }
@@ -501,31 +531,33 @@ void TestFilterImport::preamp_data()
     const QByteArray filter = "Filter 1: ON PK Fc 100 Hz Gain -1 dB Q 1\n";
     QTest::newRow("cut applied") << QByteArray("Preamp: -6.1 dB\n") + filter << true << uint16_t(600) << uint16_t(539)
                                  << "Line 1 Preamp -6.1 dB: applied as a cut of the channel volume (0.0dB → -6.1dB)";
-    QTest::newRow("cut not ticked") << QByteArray("Preamp: -6.1 dB\n") + filter << false << uint16_t(600) << uint16_t(600)
+    QTest::newRow("cut not ticked") << QByteArray("Preamp: -6.1 dB\n") + filter << false << uint16_t(600)
+                                    << uint16_t(600)
                                     << "Line 1 Preamp -6.1 dB: not applied (tick it to cut the channel volume)";
-    QTest::newRow("boost never") << filter + "Preamp: 3 dB\n" << true << uint16_t(600) << uint16_t(600)
+    QTest::newRow("boost never") << filter + "Preamp: 3 dB\n"
+                                 << true << uint16_t(600) << uint16_t(600)
                                  << "Line 2 Preamp 3.0 dB: a boost is never applied";
-    QTest::newRow("down to -60 dB at most") << QByteArray("Preamp: -80 dB\n") + filter << true << uint16_t(600) << uint16_t(0)
-                                            << "Line 1 Preamp -80.0 dB: applied as a cut of the channel volume "
-                                               "(0.0dB → -60.0dB)";
-    QTest::newRow("two Preamp lines add up") << QByteArray("Preamp: -3 dB\n") + filter + "Preamp: -2 dB\n" << true
-                                             << uint16_t(600) << uint16_t(550)
+    QTest::newRow("down to -60 dB at most")
+        << QByteArray("Preamp: -80 dB\n") + filter << true << uint16_t(600) << uint16_t(0)
+        << "Line 1 Preamp -80.0 dB: applied as a cut of the channel volume "
+           "(0.0dB → -60.0dB)";
+    QTest::newRow("two Preamp lines add up") << QByteArray("Preamp: -3 dB\n") + filter + "Preamp: -2 dB\n"
+                                             << true << uint16_t(600) << uint16_t(550)
                                              << "Line 1 Preamp -5.0 dB: applied as a cut of the channel volume "
                                                 "(0.0dB → -5.0dB)";
     // From -10 dB a cut of 55 dB would go below the floor: the volume stops there.
     QTest::newRow("cut below the floor stops at code 0")
         << QByteArray("Preamp: -55 dB\n") + filter << true << uint16_t(500) << uint16_t(0)
         << "Line 1 Preamp -55.0 dB: applied as a cut of the channel volume (-10.0dB → -60.0dB)";
-    QTest::newRow("cut exactly to the floor") << QByteArray("Preamp: -50 dB\n") + filter << true << uint16_t(500)
-                                              << uint16_t(0)
-                                              << "Line 1 Preamp -50.0 dB: applied as a cut of the channel volume "
-                                                 "(-10.0dB → -60.0dB)";
-    QTest::newRow("cut just above the floor") << QByteArray("Preamp: -49.9 dB\n") + filter << true << uint16_t(500)
-                                              << uint16_t(1)
-                                              << "Line 1 Preamp -49.9 dB: applied as a cut of the channel volume "
-                                                 "(-10.0dB → -59.9dB)";
-    QTest::newRow("decimal comma") << QByteArray("Preamp: -3,5 dB\n") + filter << true << uint16_t(600)
-                                   << uint16_t(565)
+    QTest::newRow("cut exactly to the floor")
+        << QByteArray("Preamp: -50 dB\n") + filter << true << uint16_t(500) << uint16_t(0)
+        << "Line 1 Preamp -50.0 dB: applied as a cut of the channel volume "
+           "(-10.0dB → -60.0dB)";
+    QTest::newRow("cut just above the floor")
+        << QByteArray("Preamp: -49.9 dB\n") + filter << true << uint16_t(500) << uint16_t(1)
+        << "Line 1 Preamp -49.9 dB: applied as a cut of the channel volume "
+           "(-10.0dB → -59.9dB)";
+    QTest::newRow("decimal comma") << QByteArray("Preamp: -3,5 dB\n") + filter << true << uint16_t(600) << uint16_t(565)
                                    << "Line 1 Preamp -3.5 dB: applied as a cut of the channel volume (0.0dB → -3.5dB); "
                                       "decimal comma read as a point: -3,5";
 }

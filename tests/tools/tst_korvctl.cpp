@@ -449,11 +449,10 @@ void TstKorvctl::importFaults_data()
     QTest::newRow("far fit refused") << far << 1 << QStringList{} << 2 << refused << -1;
     QTest::newRow("far fit in a dry run") << far << 1 << QStringList{"--dry-run"} << 2 << refused << -1;
     QTest::newRow("far fit forced") << far << 1 << QStringList{"--force"} << 0 << "command(s) sent" << 240;
-    QTest::newRow("limit raised") << far << 1 << QStringList{"--max-deviation", "100"} << 0 << "command(s) sent"
-                                  << 240;
+    QTest::newRow("limit raised") << far << 1 << QStringList{"--max-deviation", "100"} << 0 << "command(s) sent" << 240;
     QTest::newRow("limit lowered below a plain fit")
-        << QByteArray("Filter 1: ON PK Fc 1000 Hz Gain 3.04 dB Q 1\n") << 1 << QStringList{"--max-deviation", "0"}
-        << 2 << "is over --max-deviation 0 dB" << -1;
+        << QByteArray("Filter 1: ON PK Fc 1000 Hz Gain 3.04 dB Q 1\n") << 1 << QStringList{"--max-deviation", "0"} << 2
+        << "is over --max-deviation 0 dB" << -1;
 
     const QByteArray sides = "Channel: L\nFilter 1: ON PK Fc 100 Hz Gain -2 dB Q 1\n"
                              "Channel: R\nFilter 2: ON PK Fc 100 Hz Gain -4 dB Q 1\n"
@@ -483,9 +482,10 @@ void TstKorvctl::importFaults()
     QVERIFY(writeFile(path("filters.txt"), file));
     const ParameterImage before = state().image;
 
-    QCOMPARE(ctl(QStringList{QStringLiteral("import"), path("filters.txt"), QStringLiteral("-c"),
-                             QString::number(channel)} + args),
-             exit);
+    QCOMPARE(
+        ctl(QStringList{QStringLiteral("import"), path("filters.txt"), QStringLiteral("-c"), QString::number(channel)} +
+            args),
+        exit);
     QVERIFY2((out + err).contains(says.toUtf8()), (out + err).constData());
     if (exit == 2 && file.contains("1000000000"))
         QVERIFY2(out.contains("Largest deviation"), out.constData());  // the report comes first

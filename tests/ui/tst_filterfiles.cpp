@@ -247,8 +247,11 @@ void TstFilterImport::refusedFiles_data()
     QTest::newRow("UTF-32") << QByteArray("\xFF\xFE\0\0F\0\0\0i\0\0\0l\0\0\0", 16)
                             << QStringLiteral("文件是 UTF-32 编码的文本，请另存为 UTF-8 或 UTF-16 后再导入；没有导入");
     QTest::newRow("UTF-16 without byte-order mark")
-        << QByteArray("F\0i\0l\0t\0e\0r\0 \0""1\0:\0 \0O\0N\0", 24)
-        << QStringLiteral("文件是没有字节顺序标记（BOM）的 UTF-16 文本，请另存为 UTF-8 或带 BOM 的 UTF-16 后再导入；没有导入");
+        << QByteArray("F\0i\0l\0t\0e\0r\0 \0"
+                      "1\0:\0 \0O\0N\0",
+                      24)
+        << QStringLiteral(
+               "文件是没有字节顺序标记（BOM）的 UTF-16 文本，请另存为 UTF-8 或带 BOM 的 UTF-16 后再导入；没有导入");
 }
 
 // A file that cannot be used is refused with its reason; nothing changes, nothing is sent.
@@ -299,10 +302,10 @@ void TstFilterImport::farFitIsShownInRed()
 void TstFilterImport::fileChannelIsChosen_data()
 {
     QTest::addColumn<int>("channel");
-    QTest::addColumn<QString>("shown");   // the section the choice opens on
-    QTest::addColumn<int>("pick");        // -1: keep it; else the entry to pick
-    QTest::addColumn<QString>("taken");   // the report line that names the section
-    QTest::addColumn<int>("gain");        // band 1's gain code after Apply
+    QTest::addColumn<QString>("shown");  // the section the choice opens on
+    QTest::addColumn<int>("pick");       // -1: keep it; else the entry to pick
+    QTest::addColumn<QString>("taken");  // the report line that names the section
+    QTest::addColumn<int>("gain");       // band 1's gain code after Apply
 
     const QString withL = QStringLiteral("文件按声道分组：采用全部声道和声道 L 的滤波器，其他声道的 2 个未采用");
     const QString withR = QStringLiteral("文件按声道分组：采用全部声道和声道 R 的滤波器，其他声道的 2 个未采用");

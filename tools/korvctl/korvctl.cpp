@@ -352,11 +352,11 @@ int Runner::importFilters(const Command &cmd)
             const QString asked = qs(cmd.fileChannel);
             const std::optional<QString> named = fileChannelNamed(text, asked);
             if (!named && asked.compare(QLatin1String("all"), Qt::CaseInsensitive) != 0)
-                return out_.fail(kUsage, text.fileChannels.isEmpty()
-                                             ? QStringLiteral("%1 has no \"Channel:\" sections; nothing was sent")
-                                                   .arg(qs(cmd.file))
-                                             : QStringLiteral("%1 has no channel %2 (its channels: %3); nothing was sent")
-                                                   .arg(qs(cmd.file), asked, text.fileChannels.join(QStringLiteral(", "))));
+                return out_.fail(
+                    kUsage, text.fileChannels.isEmpty()
+                                ? QStringLiteral("%1 has no \"Channel:\" sections; nothing was sent").arg(qs(cmd.file))
+                                : QStringLiteral("%1 has no channel %2 (its channels: %3); nothing was sent")
+                                      .arg(qs(cmd.file), asked, text.fileChannels.join(QStringLiteral(", "))));
             channel = named.value_or(QString());
         }
         text = takeFileChannel(text, channel);
@@ -665,14 +665,16 @@ void addCommands(CLI::App &app, Command &cmd)
     import->add_flag("--crossovers", cmd.crossovers, "low-pass and high-pass filters set the channel's crossovers");
     import->add_flag("--preamp-as-volume", cmd.preampAsVolume,
                      "a negative preamp lowers the channel volume (a positive one never raises it)");
-    import->add_option("--file-channel", cmd.fileChannel,
-                       "of a file with \"Channel:\" sections, take channel NAME's filters with those for all "
-                       "channels (\"all\": those only); by default left outputs take L, right ones R, the "
-                       "others the lines for all channels or the first section")
+    import
+        ->add_option("--file-channel", cmd.fileChannel,
+                     "of a file with \"Channel:\" sections, take channel NAME's filters with those for all "
+                     "channels (\"all\": those only); by default left outputs take L, right ones R, the "
+                     "others the lines for all channels or the first section")
         ->type_name("NAME");
-    import->add_option("--max-deviation", cmd.maxDeviation,
-                       "send nothing and exit 2 when the bands deviate from the file by more than DB dB "
-                       "(default 10)")
+    import
+        ->add_option("--max-deviation", cmd.maxDeviation,
+                     "send nothing and exit 2 when the bands deviate from the file by more than DB dB "
+                     "(default 10)")
         ->type_name("DB")
         ->check(CLI::NonNegativeNumber);
     import->add_flag("--force", cmd.force, "send the bands however far they deviate from the file");
