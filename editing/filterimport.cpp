@@ -35,6 +35,18 @@ bool hasLowOrHighPass(const FilterText &text)
             return true;
     return false;
 }
+
+// Whether a file whose default section holds nothing usable has a section that does: the
+// report then opens on the default, and the user picks the other.
+bool anotherSectionUsable(const FilterText &text)
+{
+    if (text.error != FilterTextError::NoUsableFilter)
+        return false;
+    for (const QString &name : text.fileChannels + QStringList{QString()})
+        if (takeFileChannel(text, name).error == FilterTextError::None)
+            return true;
+    return false;
+}
 }  // namespace
 
 // Reads the file, shows what importing it would do to the current channel and waits for
@@ -50,26 +62,39 @@ void Veltrano::ImportFilters_Fun()
         return;
     }
     // One byte more than the limit is enough to know the file is too large.
-    const FilterText text = parseFilterText(file.read(kFilterFileLimit + 1));
-    if (text.error != FilterTextError::None) {
+    FilterText text = parseFilterText(file.read(kFilterFileLimit + 1));
+    const int channel = selection_.currentChannel;
+    if (text.error == FilterTextError::None || text.error == FilterTextError::NoUsableFilter)
+        text = takeFileChannel(text, defaultFileChannel(text, image_.chName(channel)));
+    if (text.error != FilterTextError::None && !anotherSectionUsable(text)) {
         QStringList why{filterTextErrorMessage(text.error)};
         if (text.error == FilterTextError::NoUsableFilter)
-            why << filterLines(mapFilters(text, image_, selection_.currentChannel, {}).report).mid(0, kRefusalLines);
+            why << filterLines(mapFilters(text, image_, channel, {}).report).mid(0, kRefusalLines);
         messages_.notice(why.join(QLatin1Char('\n')));
         return;
     }
 
-    const int channel = selection_.currentChannel;
-    auto report = [this, text, channel](const ImportOptions &options) {
-        return reportLines(mapFilters(text, image_, channel, options).report);
+    auto report = [this, text, channel](const ImportOptions &options, const QString &fileChannel) {
+        const FilterText taken = takeFileChannel(text, fileChannel);
+        const ImportReport r = mapFilters(taken, image_, channel, options).report;
+        FilterImportPreview preview;
+        preview.lines = reportLines(r);
+        if (taken.error != FilterTextError::None)
+            preview.lines.prepend(filterTextErrorMessage(taken.error));
+        preview.maxDeviationDb = r.maxDeviationDb;
+        preview.usable = taken.error == FilterTextError::None;
+        preview.lowOrHighPass = hasLowOrHighPass(taken);
+        preview.preampCut = taken.preampDb && *taken.preampDb < 0;
+        return preview;
     };
-    auto *dialog = new FilterImportDialog(QFileInfo(path).fileName(), hasLowOrHighPass(text),
-                                          text.preampDb && *text.preampDb < 0, report);
+    auto *dialog = new FilterImportDialog(QFileInfo(path).fileName(), text.fileChannels, text.channelTaken, report);
     filterImport_.hold(dialog);
     // The window stays as it is while the report is read: Apply maps onto what it shows.
     dialog->setWindowModality(Qt::ApplicationModal);
     connect(dialog, &FilterImportDialog::applyRequested, this,
-            [this, text, channel](const ImportOptions &options) { applyFilterImport(text, channel, options); });
+            [this, text, channel](const ImportOptions &options, const QString &fileChannel) {
+                applyFilterImport(takeFileChannel(text, fileChannel), channel, options);
+            });
     dialog->show();
 }
 

@@ -290,6 +290,7 @@ FilterImport mapFilters(const FilterText &text, const ParameterImage &image, int
     ImportReport &report = out.report;
     report.channel = ch;
     report.channelTaken = text.channelTaken;
+    report.fileChannels = text.fileChannels;
 
     std::vector<size_t> peaks, lows, highs;
     for (const FileFilter &f : text.filters) {
@@ -381,6 +382,7 @@ FilterImport mapFilters(const FilterText &text, const ParameterImage &image, int
 
     report.preampDb = text.preampDb;
     report.preampLine = text.preampLine;
+    report.preampDecimalComma = text.preampDecimalComma;
     if (options.preampAsVolume && text.preampDb && *text.preampDb < 0) {
         report.volumeFrom = image.chVol(ch);
         const long cut = std::lround(std::min(-*text.preampDb, 60.0) * 10);
@@ -431,6 +433,8 @@ QString outcomeText(const FilterReport &r)
     case FilterOutcome::Unused:
         return tr2("空位，跳过", "empty slot, skipped");
     case FilterOutcome::Unreadable:
+        if (!r.filter.repeated.isEmpty())
+            return tr2("%1 在同一行出现两次，跳过", "%1 given twice on the line, skipped").arg(r.filter.repeated);
         return tr2("数值不全或无法读取，跳过", "values missing or unreadable, skipped");
     case FilterOutcome::OtherChannel:
         return tr2("属于其他声道，未采用", "for another channel, not taken");
@@ -461,6 +465,17 @@ QString adjustmentText(const Adjustment &a)
         return tr2("Q %1 → %2（%3）", "Q %1 → %2 (%3)").arg(number(a.from, 2), number(a.to, 1), why);
     }
     return QString();
+}
+
+// "Gain -3,5 and Q 1,414"
+QString decimalCommaText(const QStringList &values)
+{
+    QString list = values.join(tr2("、", ", "));
+    if (Language != 0 && values.size() > 1) {
+        const int last = static_cast<int>(list.lastIndexOf(QStringLiteral(", ")));
+        list.replace(last, 2, QStringLiteral(" and "));
+    }
+    return tr2("小数逗号按小数点读取：%1", "decimal comma read as a point: %1").arg(list);
 }
 
 QString crossoverText(Filter which, uint16_t freq, uint8_t type, uint8_t slope)
@@ -502,22 +517,34 @@ QStringList reportLines(const ImportReport &report)
                      "%2 for other channels are left out")
                      .arg(report.channelTaken)
                      .arg(report.otherChannelFilters);
+    else if (!report.fileChannels.isEmpty())
+        lines << tr2("文件按声道分组：只采用全部声道的滤波器，各声道的 %1 个未采用",
+                     "The file sets filters per channel: taken are only those for all channels; "
+                     "%1 for single channels are left out")
+                     .arg(report.otherChannelFilters);
+    if (!report.fileChannels.isEmpty())
+        lines
+            << tr2("文件中的声道：%1", "Channels in the file: %1").arg(report.fileChannels.join(QStringLiteral(", ")));
     if (report.preampDb) {
         const QString db = number(*report.preampDb, 1);
+        QString line;
         if (report.preampApplied)
-            lines << tr2("第%1行 Preamp %2 dB：已作为通道音量衰减（%3 → %4）",
-                         "Line %1 Preamp %2 dB: applied as a cut of the channel volume (%3 → %4)")
-                         .arg(report.preampLine)
-                         .arg(db, volumeText(report.volumeFrom), volumeText(report.volumeTo));
+            line = tr2("第%1行 Preamp %2 dB：已作为通道音量衰减（%3 → %4）",
+                       "Line %1 Preamp %2 dB: applied as a cut of the channel volume (%3 → %4)")
+                       .arg(report.preampLine)
+                       .arg(db, volumeText(report.volumeFrom), volumeText(report.volumeTo));
         else if (*report.preampDb > 0)
-            lines << tr2("第%1行 Preamp %2 dB：提升不会被应用", "Line %1 Preamp %2 dB: a boost is never applied")
-                         .arg(report.preampLine)
-                         .arg(db);
+            line = tr2("第%1行 Preamp %2 dB：提升不会被应用", "Line %1 Preamp %2 dB: a boost is never applied")
+                       .arg(report.preampLine)
+                       .arg(db);
         else
-            lines << tr2("第%1行 Preamp %2 dB：未应用（可勾选作为通道音量衰减）",
-                         "Line %1 Preamp %2 dB: not applied (tick it to cut the channel volume)")
-                         .arg(report.preampLine)
-                         .arg(db);
+            line = tr2("第%1行 Preamp %2 dB：未应用（可勾选作为通道音量衰减）",
+                       "Line %1 Preamp %2 dB: not applied (tick it to cut the channel volume)")
+                       .arg(report.preampLine)
+                       .arg(db);
+        if (!report.preampDecimalComma.isEmpty())
+            line += tr2("；", "; ") + decimalCommaText({report.preampDecimalComma});
+        lines << line;
     }
     return lines + filterLines(report);
 }
@@ -527,6 +554,8 @@ QStringList filterLines(const ImportReport &report)
     QStringList lines;
     for (const FilterReport &r : report.filters) {
         QString line = tr2("第%1行 %2：%3", "Line %1 %2: %3").arg(r.filter.line).arg(describe(r.filter), outcomeText(r));
+        if (!r.filter.decimalCommas.isEmpty())
+            line += tr2("；", "; ") + decimalCommaText(r.filter.decimalCommas);
         for (const Adjustment &a : r.adjustments)
             line += tr2("；", "; ") + adjustmentText(a);
         lines << line;
@@ -543,6 +572,13 @@ QString filterTextErrorMessage(FilterTextError error)
         return tr2("文件超过 1 MiB，不是滤波器文件，没有导入", "The file is over 1 MiB: not a filter file, nothing imported");
     case FilterTextError::Binary:
         return tr2("文件不是文本文件，没有导入", "The file is not a text file, nothing imported");
+    case FilterTextError::Utf32:
+        return tr2("文件是 UTF-32 编码的文本，请另存为 UTF-8 或 UTF-16 后再导入；没有导入",
+                   "The file is UTF-32 text: save it as UTF-8 or UTF-16 and import it again; nothing imported");
+    case FilterTextError::Utf16NoMark:
+        return tr2("文件是没有字节顺序标记（BOM）的 UTF-16 文本，请另存为 UTF-8 或带 BOM 的 UTF-16 后再导入；没有导入",
+                   "The file is UTF-16 text without a byte-order mark: save it as UTF-8, or as UTF-16 with the mark, "
+                   "and import it again; nothing imported");
     case FilterTextError::NoUsableFilter:
         return tr2("文件中没有本机可用的滤波器（已开启的 PK、LP 或 HP），没有导入",
                    "The file holds no filter this processor can use (PK, LP or HP switched on); nothing imported");

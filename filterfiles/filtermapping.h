@@ -75,7 +75,9 @@ struct ImportReport {
     int preampLine = 0;
     bool preampApplied = false;
     uint16_t volumeFrom = 0, volumeTo = 0;  // volume codes, when the preamp was applied
+    QString preampDecimalComma;             // see FilterText::preampDecimalComma
     QString channelTaken;                   // see FilterText::channelTaken
+    QStringList fileChannels;               // see FilterText::fileChannels
     int otherChannelFilters = 0;
     // Largest difference between the file's filters (cookbook biquads at 48 kHz) and what
     // the processor plays (dsp::outputFiltersDb, as the analysis window draws it), over
@@ -87,6 +89,9 @@ struct ImportReport {
 };
 
 constexpr int kDeviationPoints = 500;
+// Above this deviation the bands are far from the file's filters: the window shows it in
+// red and korvctl sends nothing unless forced. Real files whose shelf is dropped stay below.
+constexpr double kDeviationLimitDb = 10;
 constexpr double kDeviationSampleRate = 48000;
 
 struct FilterImport {

@@ -1,7 +1,12 @@
 #include "filterfiles/filtertext.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QRegularExpression>
 #include <QStringList>
+
+#include "model/roles.h"
 
 namespace korv {
 
@@ -14,26 +19,39 @@ QStringList words(const QString &text)
     return text.split(space, Qt::SkipEmptyParts);
 }
 
-// A plain decimal, or one with thousands commas ("1,000", "12,500.5"); a unit may be
-// written onto it ("63Hz", "-3.5dB").
-std::optional<double> number(QString token, const QString &unit = QString())
+struct Number {
+    std::optional<double> value;
+    bool decimalComma = false;
+};
+
+// A plain decimal; in a frequency also one with thousands commas ("1,000", "12,500.5").
+// Any other comma is a decimal comma ("1,414", "62,5"). A unit may be written onto the
+// number ("63Hz", "-3.5dB").
+Number number(QString token, bool frequency, const QString &unit = QString())
 {
     static const QRegularExpression plain(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
     static const QRegularExpression grouped(QStringLiteral("^[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?$"));
+    static const QRegularExpression comma(QStringLiteral("^[+-]?(\\d+,\\d*|,\\d+)$"));
     if (!unit.isEmpty() && token.endsWith(unit, Qt::CaseInsensitive))
         token.chop(unit.size());
-    if (grouped.match(token).hasMatch())
+    Number out;
+    if (frequency && grouped.match(token).hasMatch()) {
         token.remove(QLatin1Char(','));
-    else if (!plain.match(token).hasMatch())
-        return std::nullopt;
+    } else if (comma.match(token).hasMatch()) {
+        token.replace(QLatin1Char(','), QLatin1Char('.'));
+        out.decimalComma = true;
+    } else if (!plain.match(token).hasMatch()) {
+        return {};
+    }
     // Beyond a dozen digits no filter value is meant; it would only lose precision.
     if (token.size() > 24)
-        return std::nullopt;
+        return {};
     bool ok = false;
     const double v = token.toDouble(&ok);
     if (!ok)
-        return std::nullopt;
-    return v;
+        return {};
+    out.value = v;
+    return out;
 }
 
 struct TypeName {
@@ -64,7 +82,7 @@ bool isShelf(FilterKind kind)
 }
 
 // The values after the type: "Fc 63.0 Hz", "Gain -3.5 dB", "Q 4.00", "BW Oct 1.0".
-// Returns false when a keyword is not followed by a number.
+// Returns false when a keyword is not followed by a number, or is given twice.
 bool readValues(const QStringList &tokens, int at, FileFilter &f)
 {
     auto isWord = [&tokens](int i, const char *word) {
@@ -73,19 +91,24 @@ bool readValues(const QStringList &tokens, int at, FileFilter &f)
     while (at < tokens.size()) {
         std::optional<double> *target = nullptr;
         QString unit;
+        QString keyword;
         if (isWord(at, "Fc")) {
             target = &f.fc;
+            keyword = QStringLiteral("Fc");
             unit = QStringLiteral("Hz");
             ++at;
         } else if (isWord(at, "Gain")) {
             target = &f.gain;
+            keyword = QStringLiteral("Gain");
             unit = QStringLiteral("dB");
             ++at;
         } else if (isWord(at, "Q")) {
             target = &f.q;
+            keyword = QStringLiteral("Q");
             ++at;
         } else if (isWord(at, "BW")) {
             target = &f.bwOct;
+            keyword = QStringLiteral("BW");
             ++at;
             if (isWord(at, "Oct"))
                 ++at;
@@ -94,12 +117,19 @@ bool readValues(const QStringList &tokens, int at, FileFilter &f)
             ++at;
             continue;
         }
+        // Which of two values was meant cannot be told: the line is refused, not guessed.
+        if (target->has_value()) {
+            f.repeated = keyword;
+            return false;
+        }
         if (at >= tokens.size())
             return false;
-        const std::optional<double> v = number(tokens[at], unit);
-        if (!v)
+        const Number v = number(tokens[at], target == &f.fc, unit);
+        if (!v.value)
             return false;
-        *target = v;
+        *target = v.value;
+        if (v.decimalComma)
+            f.decimalCommas << keyword + QLatin1Char(' ') + tokens[at];
         ++at;
     }
     return true;
@@ -155,10 +185,10 @@ std::optional<FileFilter> filterLine(const QString &line, int lineNumber)
     ++at;
     // "LS 6dB", "HS 12 dB", "LSC 12dB": a shelf's slope written after its type.
     if (isShelf(f.kind) && at < tokens.size()) {
-        std::optional<double> slope = number(tokens[at], QStringLiteral("dB"));
+        std::optional<double> slope = number(tokens[at], false, QStringLiteral("dB")).value;
         int used = 1;
         if (!slope && at + 1 < tokens.size() && tokens[at + 1].compare(QLatin1String("dB"), Qt::CaseInsensitive) == 0) {
-            slope = number(tokens[at]);
+            slope = number(tokens[at], false).value;
             used = 2;
         }
         if (slope) {
@@ -171,13 +201,97 @@ std::optional<FileFilter> filterLine(const QString &line, int lineNumber)
     return f;
 }
 
-bool isBinary(const QByteArray &bytes)
+bool isBinary(const QString &text)
 {
-    for (char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
         if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f') || c == 0x7F)
             return true;
     }
+    return false;
+}
+
+QString fromUtf16(const QByteArray &bytes, bool bigEndian)
+{
+    QString text;
+    text.reserve(bytes.size() / 2);
+    // A last odd byte is half a character: a cut file, read as far as it goes.
+    for (int i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        text += QChar(static_cast<char16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a)));
+    }
+    return text;
+}
+
+// Whether most bytes at the positions i % step == at are NUL while those at the other
+// positions are not: ASCII text stored two or four bytes a character.
+bool nulPattern(const QByteArray &bytes, int step, const std::vector<int> &zeroAt)
+{
+    const int n = static_cast<int>(std::min<qsizetype>(bytes.size(), 4096)) / step * step;
+    if (n < 2 * step)
+        return false;
+    int zeros = 0, zeroSlots = 0, others = 0, otherSlots = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool zero = bytes[i] == '\0';
+        if (std::find(zeroAt.begin(), zeroAt.end(), i % step) != zeroAt.end()) {
+            ++zeroSlots;
+            zeros += zero;
+        } else {
+            ++otherSlots;
+            others += !zero;
+        }
+    }
+    return zeros * 4 >= zeroSlots * 3 && others * 10 >= otherSlots * 9;
+}
+
+// The file's text, or the reason it has none this reader can use.
+FilterTextError decode(const QByteArray &bytes, QString &text)
+{
+    if (bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4)) || bytes.startsWith(QByteArray("\0\0\xFE\xFF", 4)))
+        return FilterTextError::Utf32;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        text = fromUtf16(bytes.mid(2), bytes.startsWith("\xFE\xFF"));
+    } else if (bytes.contains('\0')) {
+        if (nulPattern(bytes, 4, {1, 2, 3}) || nulPattern(bytes, 4, {0, 1, 2}))
+            return FilterTextError::Utf32;
+        if (nulPattern(bytes, 2, {1}) || nulPattern(bytes, 2, {0}))
+            return FilterTextError::Utf16NoMark;
+        return FilterTextError::Binary;
+    } else {
+        text = QString::fromUtf8(bytes);
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return isBinary(text) ? FilterTextError::Binary : FilterTextError::None;
+}
+
+// Lines ended by CRLF, LF or a CR alone (old Mac exporters).
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    int start = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] != QLatin1Char('\n') && text[i] != QLatin1Char('\r'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (text[i] == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    lines << text.mid(start);
+    return lines;
+}
+
+bool appliesTo(const QStringList &channels, const QString &taken)
+{
+    return channels.isEmpty() || (!taken.isEmpty() && channels.contains(taken, Qt::CaseInsensitive));
+}
+
+bool anyUsable(const FilterText &text)
+{
+    for (const FileFilter &f : text.filters)
+        if (isUsable(f))
+            return true;
     return false;
 }
 
@@ -217,55 +331,88 @@ FilterText parseFilterText(const QByteArray &bytes)
         out.error = FilterTextError::TooLarge;
         return out;
     }
-    if (isBinary(bytes)) {
-        out.error = FilterTextError::Binary;
+    QString text;
+    out.error = decode(bytes, text);
+    if (out.error != FilterTextError::None)
         return out;
-    }
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
 
     static const QRegularExpression keyed(QStringLiteral("^(preamp|channel)\\s*:(.*)$"),
                                           QRegularExpression::CaseInsensitiveOption);
     QStringList channels;  // the current "Channel:" selection; empty = all
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    const QStringList lines = splitLines(text);
     for (int i = 0; i < lines.size(); ++i) {
         const QString line = lines[i].trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
-        const bool applies = channels.isEmpty() || channels.contains(out.channelTaken, Qt::CaseInsensitive);
         const QRegularExpressionMatch m = keyed.match(line);
         if (m.hasMatch()) {
             const QString rest = m.captured(2).trimmed();
             if (m.captured(1).compare(QLatin1String("channel"), Qt::CaseInsensitive) == 0) {
                 channels = channelLine(rest);
-                if (out.channelTaken.isEmpty() && !channels.isEmpty())
-                    out.channelTaken = channels.front();
-            } else if (applies) {
+                for (const QString &name : channels)
+                    if (!out.fileChannels.contains(name, Qt::CaseInsensitive))
+                        out.fileChannels << name;
+            } else {
                 const QStringList parts = words(rest);
-                const std::optional<double> db =
-                    parts.isEmpty() ? std::nullopt : number(parts.front(), QStringLiteral("dB"));
-                if (db) {
-                    if (!out.preampDb)
-                        out.preampLine = i + 1;
-                    out.preampDb = out.preampDb.value_or(0) + *db;
-                }
+                const Number db = parts.isEmpty() ? Number{} : number(parts.front(), false, QStringLiteral("dB"));
+                if (db.value)
+                    out.preamps.push_back({i + 1, *db.value, db.decimalComma ? parts.front() : QString(), channels});
             }
             continue;
         }
         std::optional<FileFilter> f = filterLine(line, i + 1);
         if (!f)
             continue;
-        f->otherChannel = !applies;
+        f->channels = channels;
         out.filters.push_back(*f);
     }
+    return takeFileChannel(out, out.fileChannels.value(0));
+}
 
-    bool usable = false;
-    for (const FileFilter &f : out.filters)
-        usable = usable || isUsable(f);
-    if (!usable)
-        out.error = FilterTextError::NoUsableFilter;
-    return out;
+FilterText takeFileChannel(FilterText text, const QString &channel)
+{
+    text.channelTaken = fileChannelNamed(text, channel).value_or(QString());
+    for (FileFilter &f : text.filters)
+        f.otherChannel = !appliesTo(f.channels, text.channelTaken);
+    text.preampDb.reset();
+    text.preampLine = 0;
+    text.preampDecimalComma.clear();
+    for (const PreampLine &p : text.preamps) {
+        if (!appliesTo(p.channels, text.channelTaken))
+            continue;
+        if (!text.preampDb)
+            text.preampLine = p.line;
+        if (text.preampDecimalComma.isEmpty())
+            text.preampDecimalComma = p.decimalComma;
+        text.preampDb = text.preampDb.value_or(0) + p.db;
+    }
+    if (text.error == FilterTextError::None || text.error == FilterTextError::NoUsableFilter)
+        text.error = anyUsable(text) ? FilterTextError::None : FilterTextError::NoUsableFilter;
+    return text;
+}
+
+std::optional<QString> fileChannelNamed(const FilterText &text, const QString &name)
+{
+    for (const QString &c : text.fileChannels)
+        if (c.compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    return std::nullopt;
+}
+
+QString defaultFileChannel(const FilterText &text, uint8_t role)
+{
+    if (text.fileChannels.isEmpty())
+        return QString();
+    const bool left = role < 4 || (role >= 8 && role < 12) || role == role::LeftSub;
+    const bool right = (role >= 4 && role < 8) || (role >= 12 && role < 16) || role == role::RightSub;
+    if (left || right) {
+        for (const char *name : left ? std::array{"L", "1"} : std::array{"R", "2"})
+            if (const std::optional<QString> c = fileChannelNamed(text, QLatin1String(name)))
+                return *c;
+    }
+    if (takeFileChannel(text, QString()).error == FilterTextError::None)
+        return QString();
+    return text.fileChannels.front();
 }
 
 }  // namespace korv

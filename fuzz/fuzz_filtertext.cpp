@@ -1,6 +1,7 @@
 // Filter files as they come from disk: any bytes are read and mapped onto a channel
-// without a crash; the mapping changes only that channel's bands, crossovers and volume,
-// holds only values the processor accepts, and what it made exports and imports back.
+// without a crash; the channel section taken is one the file names, or none; the mapping
+// changes only that channel's bands, crossovers and volume, holds only values the
+// processor accepts, and what it made exports and imports back.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,8 +24,22 @@ bool sameBands(const korv::ParameterImage &a, const korv::ParameterImage &b, int
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), static_cast<int>(size));
-    const korv::FilterText text = korv::parseFilterText(bytes);
-    korv::filterTextErrorMessage(text.error);
+    const korv::FilterText parsed = korv::parseFilterText(bytes);
+    korv::filterTextErrorMessage(parsed.error);
+    if (!parsed.channelTaken.isEmpty() && parsed.channelTaken != parsed.fileChannels.value(0))
+        std::abort();
+
+    // The output's role picks the section, as the window and korvctl do.
+    const uint8_t role = size > 1 ? data[size - 2] % 21 : 0;
+    const korv::FilterText text = korv::takeFileChannel(parsed, korv::defaultFileChannel(parsed, role));
+    if (!text.channelTaken.isEmpty() && !text.fileChannels.contains(text.channelTaken))
+        std::abort();
+    for (const korv::FileFilter &f : text.filters)
+        if (f.otherChannel && text.fileChannels.isEmpty())
+            std::abort();
+    if ((text.error == korv::FilterTextError::None) != (parsed.error == korv::FilterTextError::None) &&
+        parsed.error != korv::FilterTextError::NoUsableFilter && text.error != korv::FilterTextError::NoUsableFilter)
+        std::abort();
 
     korv::ParameterImage image;
     image.resetToDefaults();

@@ -34,6 +34,17 @@ QString outcomeName(FilterOutcome o)
     return QString();
 }
 
+// Text as a Windows editor saves it in UTF-16, byte-order mark first.
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray out = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const QChar c : text) {
+        const char hi = static_cast<char>(c.unicode() >> 8), lo = static_cast<char>(c.unicode() & 0xFF);
+        out.append(bigEndian ? hi : lo).append(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
 ParameterImage defaults()
 {
     ParameterImage image;
@@ -279,6 +290,8 @@ private slots:
     void fixtures();
     void refusals_data();
     void refusals();
+    void fileChannels_data();
+    void fileChannels();
     void mostGainWins();
     void crossovers_data();
     void crossovers();
@@ -299,6 +312,7 @@ void TestFilterImport::fixtures_data()
     QTest::addColumn<QString>("bands");
     QTest::addColumn<QStringList>("outcomes");
     QTest::addColumn<QString>("channelTaken");
+    QTest::addColumn<QString>("reportLine");  // one line the report holds
 
     QTest::newRow("REW padded columns, None slots, OFF")
         << QByteArray("Filter Settings file\n\nRoom EQ V5.20.13\nDated: 12-Mar-2024 14:02:11\n\nNotes:\n\n"
@@ -310,7 +324,8 @@ void TestFilterImport::fixtures_data()
                       "Filter  5: ON  None\n"
                       "Filter  6: ON  None\n")
         << QStringLiteral("42 38 44|63 85 24|125 60 14")
-        << QStringList{"Band", "Band", "Off", "Band", "Unused", "Unused"} << QString();
+        << QStringList{"Band", "Band", "Off", "Band", "Unused", "Unused"} << QString()
+        << QStringLiteral("Line 12 OFF PK 250 Hz 2 dB Q 1: switched off in the file, skipped");
     QTest::newRow("APO: Preamp, BW Oct, comments, Channel lines")
         << QByteArray("# from a measurement\nPreamp: -6.1 dB\nInclude: other.txt\nChannel: L\n"
                       "Filter 1: ON PK Fc 105 Hz Gain 6.4 dB Q 0.70\n"
@@ -320,8 +335,8 @@ void TestFilterImport::fixtures_data()
                       "Channel: all\n"
                       "filter 4: on pk fc 8000 hz gain -2.0 db q 2.00\n"
                       "GraphicEQ: 20 0; 100 1\n")
-        << QStringLiteral("105 184 5|1000 80 9|8000 100 11")
-        << QStringList{"Band", "Band", "OtherChannel", "Band"} << QStringLiteral("L");
+        << QStringLiteral("105 184 5|1000 80 9|8000 100 11") << QStringList{"Band", "Band", "OtherChannel", "Band"}
+        << QStringLiteral("L") << QStringLiteral("Line 8 PK 2000 Hz 3 dB Q 1: for another channel, not taken");
     QTest::newRow("AutoEQ with shelves")
         << QByteArray("Preamp: -5.2 dB\n"
                       "Filter 1: ON LSC Fc 105 Hz Gain 5.0 dB Q 0.70\n"
@@ -329,24 +344,76 @@ void TestFilterImport::fixtures_data()
                       "Filter 3: ON HSC Fc 10000 Hz Gain 2.5 dB Q 0.70\n"
                       "Filter 4: ON LS 6dB Fc 300 Hz Gain 1.0 dB\n"
                       "Filter 5: ON HS 12 dB Fc 6000 Hz Gain -1.0 dB\n")
-        << QStringLiteral("180 89 5")
-        << QStringList{"Unsupported", "Band", "Unsupported", "Unsupported", "Unsupported"} << QString();
+        << QStringLiteral("180 89 5") << QStringList{"Unsupported", "Band", "Unsupported", "Unsupported", "Unsupported"}
+        << QString()
+        << QStringLiteral("Line 2 LSC 105 Hz 5 dB Q 0.7: this processor cannot reproduce this type, dropped");
     QTest::newRow("CRLF, byte-order mark, thousands comma")
         << QByteArray("\xEF\xBB\xBF"
                       "Filter 1: ON PK Fc 1,000 Hz Gain -2.5 dB Q 1.41\r\n"
                       "Filter 2: ON PK Fc 12,500.4 Hz Gain 1.2 dB Q 3\r\n")
-        << QStringLiteral("1000 95 8|12500 132 16") << QStringList{"Band", "Band"} << QString();
+        << QStringLiteral("1000 95 8|12500 132 16") << QStringList{"Band", "Band"} << QString()
+        << QStringLiteral("Line 2 PK 12500.4 Hz 1.2 dB Q 3: band 2; Fc 12500.4 → 12500 Hz (rounded); "
+                          "Q 1.61 → 1.6 (rounded)");
     QTest::newRow("values out of range are clamped")
         << QByteArray("Filter 1: ON PK Fc 25000 Hz Gain 14 dB Q 30\nFilter 2: ON PK Fc 10 Hz Gain -20 dB Q 0.1\n")
-        << QStringLiteral("20 0 4|20000 240 100") << QStringList{"Band", "Band"} << QString();
+        << QStringLiteral("20 0 4|20000 240 100") << QStringList{"Band", "Band"} << QString()
+        << QStringLiteral("Line 2 PK 10 Hz -20 dB Q 0.1: band 1; Fc 10 → 20 Hz (out of range); "
+                          "gain -20 → -12.0 dB (out of range); Q 0.10 → 0.4 (out of range)");
     QTest::newRow("only unsupported types")
         << QByteArray("Filter 1: ON LS Fc 100 Hz Gain 3 dB\nFilter 2: ON NO Fc 1000 Hz\n"
                       "Filter 3: ON AP Fc 500 Hz Q 1\nFilter 4: ON BP Fc 200 Hz Q 2\n")
-        << QString() << QStringList{"Unsupported", "Unsupported", "Unsupported", "Unsupported"} << QString();
-    QTest::newRow("garbage")
-        << QByteArray("hello world\nFilter: banana\nFilter 2: ON PK Fc abc Hz Gain 1 dB Q 1\n"
-                      "Filter 3: ON PK Fc 100 Hz Gain 1 dB\nFilter 4: ON PK Fc 1e3 Hz Gain 1 dB Q 1\n")
-        << QString() << QStringList{"Unsupported", "Unreadable", "Unreadable", "Unreadable"} << QString();
+        << QString() << QStringList{"Unsupported", "Unsupported", "Unsupported", "Unsupported"} << QString()
+        << QStringLiteral("Line 2 NO 1000 Hz: this processor cannot reproduce this type, dropped");
+    QTest::newRow("garbage") << QByteArray(
+                                    "hello world\nFilter: banana\nFilter 2: ON PK Fc abc Hz Gain 1 dB Q 1\n"
+                                    "Filter 3: ON PK Fc 100 Hz Gain 1 dB\nFilter 4: ON PK Fc 1e3 Hz Gain 1 dB Q 1\n")
+                             << QString() << QStringList{"Unsupported", "Unreadable", "Unreadable", "Unreadable"}
+                             << QString() << QStringLiteral("Line 3 PK: values missing or unreadable, skipped");
+
+    // Old Mac exporters end lines with CR alone.
+    QTest::newRow("CR-only line ends")
+        << QByteArray("Filter Settings file\rFilter 1: ON PK Fc 100 Hz Gain -3 dB Q 2\r"
+                      "Filter 2: ON PK Fc 1000 Hz Gain 2 dB Q 1\rFilter 3: ON PK Fc 5000 Hz Gain -1 dB Q 4\r")
+        << QStringLiteral("100 90 12|1000 140 6|5000 110 21") << QStringList{"Band", "Band", "Band"} << QString()
+        << QStringLiteral("Line 4 PK 5000 Hz -1 dB Q 4: band 3; Q 2.12 → 2.1 (rounded)");
+    QTest::newRow("CR, LF and CRLF in one file")
+        << QByteArray("# a\r\nFilter 1: ON PK Fc 100 Hz Gain -3 dB Q 2\rFilter 2: ON PK Fc 1000 Hz Gain 2 dB Q 1\n\r"
+                      "Filter 3: OFF PK Fc 5000 Hz Gain -1 dB Q 4\r\n")
+        << QStringLiteral("100 90 12|1000 140 6") << QStringList{"Band", "Band", "Off"} << QString()
+        << QStringLiteral("Line 5 OFF PK 5000 Hz -1 dB Q 4: switched off in the file, skipped");
+    // A thousands comma only in a frequency with three digits after it; elsewhere a decimal comma.
+    QTest::newRow("decimal comma in gain and Q")
+        << QByteArray("Filter 1: ON PK Fc 1,000 Hz Gain -3,5 dB Q 1,414\n"
+                      "Filter 2: ON PK Fc 62,5 Hz Gain 2,0 dB Q 0,7\n"
+                      "Filter 3: ON PK Fc 12,500 Hz Gain 1 dB Q 2,5\n")
+        << QStringLiteral("63 140 4|1000 85 9|12500 130 13") << QStringList{"Band", "Band", "Band"} << QString()
+        << QStringLiteral("Line 1 PK 1000 Hz -3.5 dB Q 1.414: band 2; decimal comma read as a point: Gain -3,5 and "
+                          "Q 1,414; Q 0.86 → 0.9 (rounded)");
+    QTest::newRow("UTF-16 LE with byte-order mark")
+        << utf16(QStringLiteral("# Messung für CH1\r\nFilter 1: ON PK Fc 200 Hz Gain -4 dB Q 1.5\r\n"), false)
+        << QStringLiteral("200 80 9") << QStringList{"Band"} << QString()
+        << QStringLiteral("Line 2 PK 200 Hz -4 dB Q 1.5: band 1; Q 0.94 → 0.9 (rounded)");
+    QTest::newRow("UTF-16 BE with byte-order mark")
+        << utf16(QStringLiteral("Filter 1: ON PK Fc 3000 Hz Gain 5 dB Q 2\n# µ\n"), true)
+        << QStringLiteral("3000 170 13") << QStringList{"Band"} << QString()
+        << QStringLiteral("Line 1 PK 3000 Hz 5 dB Q 2: band 1; Q 1.33 → 1.3 (rounded)");
+    QTest::newRow("a keyword twice on one line")
+        << QByteArray("Filter 1: ON PK Fc 100 Hz Gain -3 dB Q 2 Fc 8000 Hz\n"
+                      "Filter 2: ON PK Fc 1000 Hz Gain 2 dB Q 1\n"
+                      "Filter 3: ON PK Fc 300 Hz Gain 1 dB gain 2 dB Q 1\n")
+        << QStringLiteral("1000 140 6") << QStringList{"Unreadable", "Band", "Unreadable"} << QString()
+        << QStringLiteral("Line 1 PK 100 Hz -3 dB Q 2: Fc given twice on the line, skipped");
+    // Fc and Q must be above 0; just above it they are clamped into the processor's range.
+    QTest::newRow("Fc 0 and Q 0")
+        << QByteArray("Filter 1: ON PK Fc 0 Hz Gain 3 dB Q 1\nFilter 2: ON PK Fc 100 Hz Gain 3 dB Q 0\n"
+                      "Filter 3: ON PK Fc 0.001 Hz Gain 3 dB Q 1\nFilter 4: ON PK Fc 1000 Hz Gain 2 dB Q 0.01\n")
+        << QStringLiteral("20 150 6|1000 140 4") << QStringList{"Unreadable", "Unreadable", "Band", "Band"} << QString()
+        << QStringLiteral("Line 2 PK 100 Hz 3 dB Q 0: values missing or unreadable, skipped");
+    QTest::newRow("gain rounded, not truncated")
+        << QByteArray("Filter 1: ON PK Fc 500 Hz Gain -3.57 dB Q 2\n") << QStringLiteral("500 84 12")
+        << QStringList{"Band"} << QString()
+        << QStringLiteral("Line 1 PK 500 Hz -3.57 dB Q 2: band 1; gain -3.57 → -3.6 dB (rounded); Q 1.23 → 1.2 "
+                          "(rounded)");
 }
 
 // Each fixture maps to the expected bands (the rest flat at the ISO frequencies) and
@@ -357,6 +424,7 @@ void TestFilterImport::fixtures()
     QFETCH(QString, bands);
     QFETCH(QStringList, outcomes);
     QFETCH(QString, channelTaken);
+    QFETCH(QString, reportLine);
 
     const FilterText parsed = parseFilterText(text);
     const int used = bands.isEmpty() ? 0 : static_cast<int>(bands.count(QLatin1Char('|'))) + 1;
@@ -379,6 +447,7 @@ void TestFilterImport::fixtures()
         got << outcomeName(r.outcome);
     QCOMPARE(got, outcomes);
     QCOMPARE(result.report.bandsUsed, used);
+    QVERIFY2(reportLines(result.report).contains(reportLine), qPrintable(reportLines(result.report).join('\n')));
 
     // Only the channel's bands changed.
     ParameterImage others = result.image;
@@ -415,6 +484,20 @@ void TestFilterImport::refusals_data()
         << QByteArray("Filter 1: OFF PK Fc 100 Hz Gain 1 dB Q 1\nFilter 2: ON None\n")
         << FilterTextError::NoUsableFilter
         << QStringLiteral("The file holds no filter this processor can use (PK, LP or HP switched on); nothing imported");
+    QTest::newRow("UTF-32 with byte-order mark")
+        << QByteArray("\xFF\xFE\0\0F\0\0\0i\0\0\0l\0\0\0t\0\0\0", 20) << FilterTextError::Utf32
+        << QStringLiteral("The file is UTF-32 text: save it as UTF-8 or UTF-16 and import it again; nothing imported");
+    QTest::newRow("UTF-32 without byte-order mark")
+        << QByteArray("\0\0\0F\0\0\0i\0\0\0l\0\0\0t\0\0\0e\0\0\0r", 24) << FilterTextError::Utf32
+        << QStringLiteral("The file is UTF-32 text: save it as UTF-8 or UTF-16 and import it again; nothing imported");
+    QTest::newRow("UTF-16 without byte-order mark")
+        << utf16(QStringLiteral("Filter 1: ON PK Fc 100 Hz Gain 1 dB Q 1\r\n"), false).mid(2)
+        << FilterTextError::Utf16NoMark
+        << QStringLiteral("The file is UTF-16 text without a byte-order mark: save it as UTF-8, or as UTF-16 with the "
+                          "mark, and import it again; nothing imported");
+    QTest::newRow("control character inside UTF-16")
+        << utf16(QStringLiteral("Filter 1: ON PK Fc 100 Hz Gain 1 dB Q 1\n") + QChar(0x01), true)
+        << FilterTextError::Binary << QStringLiteral("The file is not a text file, nothing imported");
     QTest::newRow("exactly 1 MiB of text is read")
         << QByteArray("Filter 1: ON PK Fc 100 Hz Gain 1 dB Q 1\n").leftJustified(int(kFilterFileLimit), ' ')
         << FilterTextError::None << QString();
@@ -427,6 +510,124 @@ void TestFilterImport::refusals()
     QFETCH(QString, message);
     QCOMPARE(parseFilterText(bytes).error, error);
     QCOMPARE(filterTextErrorMessage(error), message);
+}
+
+void TestFilterImport::fileChannels_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("pick");  // "-": the default for the role
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<QString>("frequencies");  // of the bands, in band order
+    QTest::addColumn<double>("preamp");
+    QTest::addColumn<QString>("reportLine");
+
+    const QByteArray sections = "Preamp: -1 dB\n"
+                                "Filter 1: ON PK Fc 50 Hz Gain -2 dB Q 1\n"
+                                "Channel: L\nPreamp: -2 dB\n"
+                                "Filter 2: ON PK Fc 100 Hz Gain 1 dB Q 1\n"
+                                "Channel: R\n"
+                                "Filter 3: ON PK Fc 200 Hz Gain 2 dB Q 1\n"
+                                "Channel: C SUB\n"
+                                "Filter 4: ON PK Fc 300 Hz Gain 3 dB Q 1\n"
+                                "Channel: all\n"
+                                "Filter 5: ON PK Fc 8000 Hz Gain -1 dB Q 1\n";
+    const QString withL = QStringLiteral("The file sets filters per channel: taken are those for all channels and for "
+                                         "channel L; 2 for other channels are left out");
+    const QString withR = QStringLiteral("The file sets filters per channel: taken are those for all channels and for "
+                                         "channel R; 2 for other channels are left out");
+    const QString common = QStringLiteral("The file sets filters per channel: taken are only those for all channels; "
+                                          "3 for single channels are left out");
+    QTest::newRow("FL-FULL takes L") << sections << 3 << "-"
+                                     << "L"
+                                     << "50 100 8000" << -3.0 << withL;
+    QTest::newRow("FL-Tweeter takes L") << sections << 0 << "-"
+                                        << "L"
+                                        << "50 100 8000" << -3.0 << withL;
+    QTest::newRow("FR-Woofer takes R") << sections << 6 << "-"
+                                       << "R"
+                                       << "50 200 8000" << -1.0 << withR;
+    QTest::newRow("RL-Midrange takes L") << sections << 9 << "-"
+                                         << "L"
+                                         << "50 100 8000" << -3.0 << withL;
+    QTest::newRow("RR-FULL takes R") << sections << 15 << "-"
+                                     << "R"
+                                     << "50 200 8000" << -1.0 << withR;
+    QTest::newRow("L-Subwoofer takes L") << sections << 17 << "-"
+                                         << "L"
+                                         << "50 100 8000" << -3.0 << withL;
+    QTest::newRow("R-Subwoofer takes R") << sections << 18 << "-"
+                                         << "R"
+                                         << "50 200 8000" << -1.0 << withR;
+    QTest::newRow("centre takes the common part") << sections << 16 << "-"
+                                                  << ""
+                                                  << "50 8000" << -1.0 << common;
+    QTest::newRow("single subwoofer takes the common part") << sections << 19 << "-"
+                                                            << ""
+                                                            << "50 8000" << -1.0 << common;
+    QTest::newRow("an output off takes the common part") << sections << 20 << "-"
+                                                         << ""
+                                                         << "50 8000" << -1.0 << common;
+    QTest::newRow("picked in another letter case") << sections << 3 << "c"
+                                                   << "C"
+                                                   << "50 300 8000" << -1.0
+                                                   << QStringLiteral("The file sets filters per channel: taken are "
+                                                                     "those for all channels and for channel C; 2 for "
+                                                                     "other channels are left out");
+    QTest::newRow("the second name of a line")
+        << sections << 16 << "SUB"
+        << "SUB"
+        << "50 300 8000" << -1.0 << QStringLiteral("Channels in the file: L, R, C, SUB");
+    QTest::newRow("all picks the common part") << sections << 4 << "all"
+                                               << ""
+                                               << "50 8000" << -1.0 << common;
+
+    const QByteArray numbered = "Channel: 2\nFilter 1: ON PK Fc 200 Hz Gain 2 dB Q 1\n"
+                                "Channel: 1\nFilter 2: ON PK Fc 100 Hz Gain 1 dB Q 1\n";
+    QTest::newRow("channel 1 is the left one") << numbered << 1 << "-"
+                                               << "1"
+                                               << "100" << 0.0 << QStringLiteral("Channels in the file: 2, 1");
+    QTest::newRow("no common filter: the first channel")
+        << numbered << 19 << "-"
+        << "2"
+        << "200" << 0.0 << QStringLiteral("Channels in the file: 2, 1");
+    const QByteArray rightOnly = "Preamp: -4 dB\nChannel: R\nFilter 1: ON PK Fc 200 Hz Gain 2 dB Q 1\n";
+    QTest::newRow("a side the file lacks: the first channel")
+        << rightOnly << 3 << "-"
+        << "R"
+        << "200" << -4.0 << QStringLiteral("Channels in the file: R");
+    const QByteArray noSections = "Filter 1: ON PK Fc 200 Hz Gain 2 dB Q 1\n";
+    QTest::newRow("no channels in the file") << noSections << 7 << "-"
+                                             << ""
+                                             << "200" << 0.0
+                                             << QStringLiteral("Line 1 PK 200 Hz 2 dB Q 1: band 1; Q 0.56 → 0.6 "
+                                                               "(rounded)");
+}
+
+// Of a file with channel sections an output takes its side's section, or the one picked,
+// with the lines for all channels; the report says which.
+void TestFilterImport::fileChannels()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, role);
+    QFETCH(QString, pick);
+    QFETCH(QString, taken);
+    QFETCH(QString, frequencies);
+    QFETCH(double, preamp);
+    QFETCH(QString, reportLine);
+
+    const FilterText parsed = parseFilterText(text);
+    const QString channel = pick == QLatin1String("-") ? defaultFileChannel(parsed, uint8_t(role)) : pick;
+    const FilterText chosen = takeFileChannel(parsed, channel);
+    QCOMPARE(chosen.error, FilterTextError::None);
+    QCOMPARE(chosen.channelTaken, taken);
+    QCOMPARE(chosen.preampDb.value_or(0), preamp);
+    const FilterImport result = mapFilters(chosen, defaults(), 5, {});
+    QStringList got;
+    for (int k = 0; k < result.report.bandsUsed; ++k)
+        got << QString::number(result.image.eqFreq(5, k));
+    QCOMPARE(got.join(QLatin1Char(' ')), frequencies);
+    QVERIFY2(reportLines(result.report).contains(reportLine), qPrintable(reportLines(result.report).join('\n')));
 }
 
 // Of 40 peaking filters the 31 with the largest |gain| become bands, in frequency order.
@@ -501,30 +702,56 @@ void TestFilterImport::preamp_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<bool>("asVolume");
+    QTest::addColumn<uint16_t>("before");
     QTest::addColumn<uint16_t>("volume");
     QTest::addColumn<QString>("line");
 
     const QByteArray filter = "Filter 1: ON PK Fc 100 Hz Gain -1 dB Q 1\n";
-    QTest::newRow("cut applied") << QByteArray("Preamp: -6.1 dB\n") + filter << true << uint16_t(539)
+    QTest::newRow("cut applied") << QByteArray("Preamp: -6.1 dB\n") + filter << true << uint16_t(600) << uint16_t(539)
                                  << "Line 1 Preamp -6.1 dB: applied as a cut of the channel volume (0.0dB → -6.1dB)";
     QTest::newRow("cut not ticked") << QByteArray("Preamp: -6.1 dB\n") + filter << false << uint16_t(600)
+                                    << uint16_t(600)
                                     << "Line 1 Preamp -6.1 dB: not applied (tick it to cut the channel volume)";
-    QTest::newRow("boost never") << filter + "Preamp: 3 dB\n" << true << uint16_t(600)
+    QTest::newRow("boost never") << filter + "Preamp: 3 dB\n"
+                                 << true << uint16_t(600) << uint16_t(600)
                                  << "Line 2 Preamp 3.0 dB: a boost is never applied";
-    QTest::newRow("down to -60 dB at most") << QByteArray("Preamp: -80 dB\n") + filter << true << uint16_t(0)
-                                            << "Line 1 Preamp -80.0 dB: applied as a cut of the channel volume "
-                                               "(0.0dB → -60.0dB)";
+    QTest::newRow("down to -60 dB at most")
+        << QByteArray("Preamp: -80 dB\n") + filter << true << uint16_t(600) << uint16_t(0)
+        << "Line 1 Preamp -80.0 dB: applied as a cut of the channel volume "
+           "(0.0dB → -60.0dB)";
+    QTest::newRow("two Preamp lines add up") << QByteArray("Preamp: -3 dB\n") + filter + "Preamp: -2 dB\n"
+                                             << true << uint16_t(600) << uint16_t(550)
+                                             << "Line 1 Preamp -5.0 dB: applied as a cut of the channel volume "
+                                                "(0.0dB → -5.0dB)";
+    // From -10 dB a cut of 55 dB would go below the floor: the volume stops there.
+    QTest::newRow("cut below the floor stops at code 0")
+        << QByteArray("Preamp: -55 dB\n") + filter << true << uint16_t(500) << uint16_t(0)
+        << "Line 1 Preamp -55.0 dB: applied as a cut of the channel volume (-10.0dB → -60.0dB)";
+    QTest::newRow("cut exactly to the floor")
+        << QByteArray("Preamp: -50 dB\n") + filter << true << uint16_t(500) << uint16_t(0)
+        << "Line 1 Preamp -50.0 dB: applied as a cut of the channel volume "
+           "(-10.0dB → -60.0dB)";
+    QTest::newRow("cut just above the floor")
+        << QByteArray("Preamp: -49.9 dB\n") + filter << true << uint16_t(500) << uint16_t(1)
+        << "Line 1 Preamp -49.9 dB: applied as a cut of the channel volume "
+           "(-10.0dB → -59.9dB)";
+    QTest::newRow("decimal comma") << QByteArray("Preamp: -3,5 dB\n") + filter << true << uint16_t(600) << uint16_t(565)
+                                   << "Line 1 Preamp -3.5 dB: applied as a cut of the channel volume (0.0dB → -3.5dB); "
+                                      "decimal comma read as a point: -3,5";
 }
 
 void TestFilterImport::preamp()
 {
     QFETCH(QByteArray, text);
     QFETCH(bool, asVolume);
+    QFETCH(uint16_t, before);
     QFETCH(uint16_t, volume);
     QFETCH(QString, line);
     ImportOptions options;
     options.preampAsVolume = asVolume;
-    const FilterImport result = mapFilters(parseFilterText(text), defaults(), 1, options);
+    ParameterImage image = defaults();
+    image.setChVol(1, before);
+    const FilterImport result = mapFilters(parseFilterText(text), image, 1, options);
     QCOMPARE(result.image.chVol(1), volume);
     QCOMPARE(result.image.chVol(0), uint16_t(600));
     QVERIFY2(reportLines(result.report).contains(line), qPrintable(reportLines(result.report).join('\n')));

@@ -111,6 +111,9 @@ private slots:
     void getPrintsTextAndCode();
     void diffExitCodes();
     void importPutsTheFileIntoOneChannel();
+    void importFaults_data();
+    void importFaults();
+    void importDeviationLimitIncludesItsValue();
     void scenesSaveRecallDelete();
     void backupAndRestoreScenesMatchTheWindowsFiles();
     void firmwareProgressAndConfirmation();
@@ -469,8 +472,9 @@ void TstKorvctl::importPutsTheFileIntoOneChannel()
     QVERIFY(writeFile(path("apo.txt"), apo));
     const ParameterImage before = state().image;
 
+    // Without the file's high-pass the bands deviate by more than 10 dB below 80 Hz.
     QCOMPARE(ctl({QStringLiteral("import"), path("apo.txt"), QStringLiteral("--channel"), QStringLiteral("3"),
-                  QStringLiteral("--dry-run")}),
+                  QStringLiteral("--dry-run"), QStringLiteral("--force")}),
              0);
     QVERIFY(out.contains("LS") && out.contains("would be sent"));
     QVERIFY(state().image == before);
@@ -497,6 +501,92 @@ void TstKorvctl::importPutsTheFileIntoOneChannel()
     QCOMPARE(ctl({QStringLiteral("import"), path("garbage.txt"), QStringLiteral("-c"), QStringLiteral("1")}), 2);
     QCOMPARE(ctl({QStringLiteral("import"), path("apo.txt"), QStringLiteral("-c"), QStringLiteral("7")}), 2);
     QVERIFY(state().image == after);
+}
+
+void TstKorvctl::importFaults_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("says");  // on stdout or stderr
+    QTest::addColumn<int>("gain");      // band 1's gain code afterwards; -1: nothing was sent
+
+    // Clamped to +12 dB, the band is some 50 dB from what the file asks for.
+    const QByteArray far = "Filter 1: ON PK Fc 1000 Hz Gain 1000000000 dB Q 1\n";
+    const QString refused = QStringLiteral("is over --max-deviation 10 dB; nothing was sent (--force sends it anyway)");
+    QTest::newRow("far fit refused") << far << 1 << QStringList{} << 2 << refused << -1;
+    QTest::newRow("far fit in a dry run") << far << 1 << QStringList{"--dry-run"} << 2 << refused << -1;
+    QTest::newRow("far fit forced") << far << 1 << QStringList{"--force"} << 0 << "command(s) sent" << 240;
+    QTest::newRow("limit raised") << far << 1 << QStringList{"--max-deviation", "100"} << 0 << "command(s) sent" << 240;
+    QTest::newRow("limit lowered below a plain fit")
+        << QByteArray("Filter 1: ON PK Fc 1000 Hz Gain 3.04 dB Q 1\n") << 1 << QStringList{"--max-deviation", "0"} << 2
+        << "is over --max-deviation 0 dB" << -1;
+
+    const QByteArray sides = "Channel: L\nFilter 1: ON PK Fc 100 Hz Gain -2 dB Q 1\n"
+                             "Channel: R\nFilter 2: ON PK Fc 100 Hz Gain -4 dB Q 1\n"
+                             "Channel: all\nFilter 3: ON PK Fc 5000 Hz Gain 1 dB Q 1\n";
+    QTest::newRow("CH1 (FL) takes L") << sides << 1 << QStringList{} << 0 << "for channel L;" << 100;
+    QTest::newRow("CH2 (FR) takes R") << sides << 2 << QStringList{} << 0 << "for channel R;" << 80;
+    QTest::newRow("CH2 picks L") << sides << 2 << QStringList{"--file-channel", "l"} << 0 << "for channel L;" << 100;
+    QTest::newRow("CH1 picks all") << sides << 1 << QStringList{"--file-channel", "ALL"} << 0
+                                   << "taken are only those for all channels" << 130;
+    QTest::newRow("a channel the file lacks") << sides << 1 << QStringList{"--file-channel", "C"} << 2
+                                              << "has no channel C (its channels: L, R); nothing was sent" << -1;
+    QTest::newRow("a file without channels")
+        << QByteArray("Filter 1: ON PK Fc 100 Hz Gain -2 dB Q 1\n") << 1 << QStringList{"--file-channel", "L"} << 2
+        << "has no \"Channel:\" sections; nothing was sent" << -1;
+}
+
+// What the import sends depends on the file's channel section and on how far the bands
+// are from the file; a refusal sends nothing.
+void TstKorvctl::importFaults()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, channel);
+    QFETCH(QStringList, args);
+    QFETCH(int, exit);
+    QFETCH(QString, says);
+    QFETCH(int, gain);
+    QVERIFY(writeFile(path("filters.txt"), file));
+    const ParameterImage before = state().image;
+
+    QCOMPARE(
+        ctl(QStringList{QStringLiteral("import"), path("filters.txt"), QStringLiteral("-c"), QString::number(channel)} +
+            args),
+        exit);
+    QVERIFY2((out + err).contains(says.toUtf8()), (out + err).constData());
+    if (exit == 2 && file.contains("1000000000"))
+        QVERIFY2(out.contains("Largest deviation"), out.constData());  // the report comes first
+    const ParameterImage after = state().image;
+    if (gain < 0) {
+        QVERIFY(after == before);
+        return;
+    }
+    QCOMPARE(int(after.eqGain(channel - 1, 0)), gain);
+    for (int ch = 0; ch < kChannels; ++ch)
+        if (ch != channel - 1)
+            QCOMPARE(after.eqGain(ch, 0), before.eqGain(ch, 0));
+}
+
+// A deviation exactly at --max-deviation is accepted; just above it is not.
+void TstKorvctl::importDeviationLimitIncludesItsValue()
+{
+    QVERIFY(writeFile(path("filters.txt"), "Filter 1: ON PK Fc 1000 Hz Gain 3.04 dB Q 1\n"));
+    const QStringList import{QStringLiteral("import"), path("filters.txt"), QStringLiteral("-c"), QStringLiteral("4")};
+    QCOMPARE(ctl(QStringList{QStringLiteral("--json")} + import + QStringList{QStringLiteral("--dry-run")}), 0);
+    QJsonObject report;
+    for (const QByteArray &line : out.trimmed().split('\n'))
+        if (QJsonDocument::fromJson(line).object().contains(QStringLiteral("maxDeviationDb")))
+            report = QJsonDocument::fromJson(line).object();
+    const double deviation = report.value(QStringLiteral("maxDeviationDb")).toDouble();
+    QVERIFY2(deviation > 0.01, qPrintable(QString::number(deviation)));
+
+    QCOMPARE(ctl(import + QStringList{QStringLiteral("--max-deviation"), QString::number(deviation * 0.999, 'g', 17)}),
+             2);
+    QCOMPARE(state().image.eqGain(3, 0), uint16_t(120));
+    QCOMPARE(ctl(import + QStringList{QStringLiteral("--max-deviation"), QString::number(deviation, 'g', 17)}), 0);
+    QCOMPARE(state().image.eqGain(3, 0), uint16_t(150));
 }
 
 void TstKorvctl::scenesSaveRecallDelete()

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -81,6 +83,10 @@ private slots:
     void offlineOnlyTheWindowChanges();
     void refusedFiles_data();
     void refusedFiles();
+    void farFitIsShownInRed();
+    void fileChannelIsChosen_data();
+    void fileChannelIsChosen();
+    void sectionWithoutUsableFilterWaitsForAnother();
     void exportWritesTheChannel();
     void failedExportIsReported();
 };
@@ -238,6 +244,14 @@ void TstFilterImport::refusedFiles_data()
         << QStringLiteral("文件中没有本机可用的滤波器（已开启的 PK、LP 或 HP），没有导入\n"
                           "第1行 LS 100 Hz 3 dB：本机无法实现此类型，未采用\n"
                           "第2行 OFF PK 1000 Hz 3 dB Q 1：文件中已关闭，跳过");
+    QTest::newRow("UTF-32") << QByteArray("\xFF\xFE\0\0F\0\0\0i\0\0\0l\0\0\0", 16)
+                            << QStringLiteral("文件是 UTF-32 编码的文本，请另存为 UTF-8 或 UTF-16 后再导入；没有导入");
+    QTest::newRow("UTF-16 without byte-order mark")
+        << QByteArray("F\0i\0l\0t\0e\0r\0 \0"
+                      "1\0:\0 \0O\0N\0",
+                      24)
+        << QStringLiteral(
+               "文件是没有字节顺序标记（BOM）的 UTF-16 文本，请另存为 UTF-8 或带 BOM 的 UTF-16 后再导入；没有导入");
 }
 
 // A file that cannot be used is refused with its reason; nothing changes, nothing is sent.
@@ -257,6 +271,117 @@ void TstFilterImport::refusedFiles()
     QCOMPARE(f.seam.notices, QStringList{message});
     QVERIFY(f.image() == before);
     QVERIFY(f.sent().isEmpty());
+}
+
+// The REW file's high-pass left out deviates by 22 dB at 20 Hz: shown in red above Apply
+// until the crossovers are ticked; Apply still applies.
+void TstFilterImport::farFitIsShownInRed()
+{
+    WindowFixture f;
+    Veltrano &w = *f.window;
+    QTemporaryDir dir;
+    f.files.paths.push_back(writeFile(dir, QStringLiteral("rew.txt"), kRewFile));
+    WindowFixture::choose(w.importFiltersEntry);
+    FilterImportDialog *dialog = w.filterImportDialog();
+    QVERIFY(dialog);
+    QLabel *label = dialog->Label_Import_Deviation;
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("最大偏差 22.20 dB，超过 10 dB：这些频段与文件的滤波器相差很大"));
+    QCOMPARE(label->palette().color(label->foregroundRole()), QColor(255, 64, 64));
+    QVERIFY(label->geometry().bottom() < dialog->BT_IMPORT_APPLY->geometry().top());
+    QVERIFY(dialog->BT_IMPORT_APPLY->isEnabled());
+
+    tick(dialog->Check_Import_Crossovers);
+    QVERIFY(!label->isVisible());
+    tick(dialog->Check_Import_Crossovers);
+    QVERIFY(label->isVisible());
+    click(dialog->BT_IMPORT_APPLY);
+    QCOMPARE(f.image().eqGain(0, 0), uint16_t(85));
+}
+
+void TstFilterImport::fileChannelIsChosen_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<QString>("shown");  // the section the choice opens on
+    QTest::addColumn<int>("pick");       // -1: keep it; else the entry to pick
+    QTest::addColumn<QString>("taken");  // the report line that names the section
+    QTest::addColumn<int>("gain");       // band 1's gain code after Apply
+
+    const QString withL = QStringLiteral("文件按声道分组：采用全部声道和声道 L 的滤波器，其他声道的 2 个未采用");
+    const QString withR = QStringLiteral("文件按声道分组：采用全部声道和声道 R 的滤波器，其他声道的 2 个未采用");
+    QTest::newRow("CH1 (FL) opens on L") << 0 << "L" << -1 << withL << 100;
+    QTest::newRow("CH2 (FR) opens on R") << 1 << "R" << -1 << withR << 80;
+    QTest::newRow("CH2 picks L") << 1 << "R" << 0 << withL << 100;
+    QTest::newRow("CH1 picks the lines for all channels")
+        << 0 << "L" << 3 << QStringLiteral("文件按声道分组：只采用全部声道的滤波器，各声道的 3 个未采用") << 130;
+}
+
+// A file with channel sections: the report opens on the output's side, names it, and
+// Apply takes the section chosen.
+void TstFilterImport::fileChannelIsChosen()
+{
+    QFETCH(int, channel);
+    QFETCH(QString, shown);
+    QFETCH(int, pick);
+    QFETCH(QString, taken);
+    QFETCH(int, gain);
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    QTemporaryDir dir;
+    f.files.paths.push_back(writeFile(dir, QStringLiteral("apo.txt"),
+                                      "Channel: L\nFilter 1: ON PK Fc 100 Hz Gain -2 dB Q 1\n"
+                                      "Channel: R\nFilter 2: ON PK Fc 100 Hz Gain -4 dB Q 1\n"
+                                      "Channel: C\nFilter 3: ON PK Fc 100 Hz Gain -6 dB Q 1\n"
+                                      "Channel: all\nFilter 4: ON PK Fc 5000 Hz Gain 1 dB Q 1\n"));
+    click(f.ui().channel[channel].select);
+    WindowFixture::choose(w.importFiltersEntry);
+    FilterImportDialog *dialog = w.filterImportDialog();
+    QVERIFY(dialog);
+    QComboBox *choice = dialog->Combo_Import_Channel;
+    QVERIFY(choice->isVisible());
+    QCOMPARE(choice->count(), 4);
+    QCOMPARE(choice->itemText(2), QStringLiteral("C"));
+    QCOMPARE(choice->itemText(3), QStringLiteral("只用全部声道的行"));
+    QCOMPARE(choice->currentText(), shown);
+    if (pick >= 0)
+        choice->setCurrentIndex(pick);
+    QVERIFY2(dialog->Edit_Import_Report->toPlainText().split('\n').contains(taken),
+             qPrintable(dialog->Edit_Import_Report->toPlainText()));
+    click(dialog->BT_IMPORT_APPLY);
+    QCOMPARE(int(f.image().eqGain(channel, 0)), gain);
+    QVERIFY(f.imagesAgree());
+}
+
+// The output's side holds only a shelf: the report opens on it with Apply off and says
+// why; the other side makes Apply possible. A file without sections shows no choice.
+void TstFilterImport::sectionWithoutUsableFilterWaitsForAnother()
+{
+    WindowFixture f;
+    Veltrano &w = *f.window;
+    QTemporaryDir dir;
+    f.files.paths.push_back(writeFile(dir, QStringLiteral("apo.txt"),
+                                      "Channel: L\nFilter 1: ON LS Fc 100 Hz Gain 3 dB\n"
+                                      "Channel: R\nFilter 2: ON PK Fc 200 Hz Gain -4 dB Q 1\n"));
+    WindowFixture::choose(w.importFiltersEntry);
+    FilterImportDialog *dialog = w.filterImportDialog();
+    QVERIFY(dialog);
+    QVERIFY(f.seam.notices.isEmpty());
+    QCOMPARE(dialog->Combo_Import_Channel->currentText(), QStringLiteral("L"));
+    QVERIFY(!dialog->BT_IMPORT_APPLY->isEnabled());
+    QVERIFY(dialog->Edit_Import_Report->toPlainText().startsWith(
+        QStringLiteral("文件中没有本机可用的滤波器（已开启的 PK、LP 或 HP），没有导入\n")));
+    dialog->Combo_Import_Channel->setCurrentIndex(1);
+    QVERIFY(dialog->BT_IMPORT_APPLY->isEnabled());
+    click(dialog->BT_IMPORT_APPLY);
+    QCOMPARE(f.image().eqFreq(0, 0), uint16_t(200));
+    QCOMPARE(f.image().eqGain(0, 0), uint16_t(80));
+
+    f.files.paths.push_back(writeFile(dir, QStringLiteral("rew.txt"), kRewFile));
+    WindowFixture::choose(w.importFiltersEntry);
+    QVERIFY(w.filterImportDialog());
+    QVERIFY(!w.filterImportDialog()->Combo_Import_Channel->isVisible());
+    QVERIFY(!w.filterImportDialog()->Label_Import_Channel->isVisible());
 }
 
 // The current channel as Equalizer APO text, 0 dB bands as the user answered; the file

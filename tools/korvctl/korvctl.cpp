@@ -51,6 +51,9 @@ struct Command {
     int channel = 0;
     bool crossovers = false;
     bool preampAsVolume = false;
+    std::string fileChannel;
+    double maxDeviation = kDeviationLimitDb;
+    bool force = false;
 };
 
 QString qs(const std::string &s)
@@ -341,18 +344,34 @@ int Runner::importFilters(const Command &cmd)
     if (!file.open(QIODevice::ReadOnly))
         return out_.fail(kUsage, QStringLiteral("cannot read %1").arg(qs(cmd.file)));
     // One byte more than the limit is enough to know the file is too large.
-    const FilterText text = parseFilterText(file.read(kFilterFileLimit + 1));
+    FilterText text = parseFilterText(file.read(kFilterFileLimit + 1));
     const int ch = cmd.channel - 1;
+    const ParameterImage &image = c_.session().image();
+    if (text.error == FilterTextError::None || text.error == FilterTextError::NoUsableFilter) {
+        QString channel = defaultFileChannel(text, image.chName(ch));
+        if (!cmd.fileChannel.empty()) {
+            const QString asked = qs(cmd.fileChannel);
+            const std::optional<QString> named = fileChannelNamed(text, asked);
+            if (!named && asked.compare(QLatin1String("all"), Qt::CaseInsensitive) != 0)
+                return out_.fail(
+                    kUsage, text.fileChannels.isEmpty()
+                                ? QStringLiteral("%1 has no \"Channel:\" sections; nothing was sent").arg(qs(cmd.file))
+                                : QStringLiteral("%1 has no channel %2 (its channels: %3); nothing was sent")
+                                      .arg(qs(cmd.file), asked, text.fileChannels.join(QStringLiteral(", "))));
+            channel = named.value_or(QString());
+        }
+        text = takeFileChannel(text, channel);
+    }
     if (text.error != FilterTextError::None) {
         QStringList why{filterTextErrorMessage(text.error)};
         if (text.error == FilterTextError::NoUsableFilter)
-            why << filterLines(mapFilters(text, c_.session().image(), ch, {}).report);
+            why << filterLines(mapFilters(text, image, ch, {}).report);
         return out_.fail(kUsage, why.join(QLatin1Char('\n')));
     }
     ImportOptions options;
     options.crossovers = cmd.crossovers;
     options.preampAsVolume = cmd.preampAsVolume;
-    const FilterImport result = mapFilters(text, c_.session().image(), ch, options);
+    const FilterImport result = mapFilters(text, image, ch, options);
     QJsonArray report;
     for (const QString &line : reportLines(result.report)) {
         out_.line(line);
@@ -360,7 +379,14 @@ int Runner::importFilters(const Command &cmd)
     }
     out_.object({{QStringLiteral("report"), report},
                  {QStringLiteral("maxDeviationDb"), result.report.maxDeviationDb},
-                 {QStringLiteral("bandsUsed"), result.report.bandsUsed}});
+                 {QStringLiteral("bandsUsed"), result.report.bandsUsed},
+                 {QStringLiteral("fileChannel"), text.channelTaken}});
+    // A fit this far from the file is a wrong file or a broken one far more often than a tune.
+    if (result.report.maxDeviationDb > cmd.maxDeviation && !cmd.force)
+        return out_.fail(kUsage, QStringLiteral("the largest deviation, %1 dB, is over --max-deviation %2 dB; nothing "
+                                                "was sent (--force sends it anyway)")
+                                     .arg(QString::number(result.report.maxDeviationDb, 'f', 2))
+                                     .arg(cmd.maxDeviation));
     return sendTo(result.image, cmd.dryRun, QStringLiteral("imported"), ChangeReason::Import);
 }
 
@@ -643,6 +669,19 @@ void addCommands(CLI::App &app, Command &cmd)
     import->add_flag("--crossovers", cmd.crossovers, "low-pass and high-pass filters set the channel's crossovers");
     import->add_flag("--preamp-as-volume", cmd.preampAsVolume,
                      "a negative preamp lowers the channel volume (a positive one never raises it)");
+    import
+        ->add_option("--file-channel", cmd.fileChannel,
+                     "of a file with \"Channel:\" sections, take channel NAME's filters with those for all "
+                     "channels (\"all\": those only); by default left outputs take L, right ones R, the "
+                     "others the lines for all channels or the first section")
+        ->type_name("NAME");
+    import
+        ->add_option("--max-deviation", cmd.maxDeviation,
+                     "send nothing and exit 2 when the bands deviate from the file by more than DB dB "
+                     "(default 10)")
+        ->type_name("DB")
+        ->check(CLI::NonNegativeNumber);
+    import->add_flag("--force", cmd.force, "send the bands however far they deviate from the file");
     import->add_flag("--dry-run", cmd.dryRun, "print the report and the commands instead of sending them");
     import->callback(named("import"));
 }
