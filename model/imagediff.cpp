@@ -139,7 +139,7 @@ int targetOf(const CommandSpec &c, const Payload &p)
         return p.len > 3 && p.bytes[2] < kChannels && p.bytes[3] < kBands ? p.bytes[2] * kBands + p.bytes[3] : -1;
     case CommandAddress::MatrixCell:
         return p.len > 4 && p.bytes[3] < kMatrixRows && p.bytes[4] < kChannels ? p.bytes[3] * kChannels + p.bytes[4]
-                                                                                : -1;
+                                                                               : -1;
     }
     return -1;
 }
@@ -167,7 +167,8 @@ bool ImageChanges::anyBand(int ch) const
 
 bool ImageChanges::touches(SetCommand c, int target) const
 {
-    return target >= 0 && target < kChannels * kBands && targets[static_cast<size_t>(c)].test(static_cast<size_t>(target));
+    return target >= 0 && target < kChannels * kBands &&
+           targets[static_cast<size_t>(c)].test(static_cast<size_t>(target));
 }
 
 bool ImageChanges::touchesAny(SetCommand c) const

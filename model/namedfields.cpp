@@ -471,8 +471,8 @@ QJsonObject imageToJson(const ParameterImage &image)
                                   {QStringLiteral("firmware"), image.version()}};
     for (const Named &f : fields()) {
         const std::optional<FieldValue> v = namedField(image, f.path);
-        root = placed(root, jsonSteps(f.path),
-                      0, QJsonObject{{QStringLiteral("text"), v->text}, {QStringLiteral("code"), v->code}});
+        root = placed(root, jsonSteps(f.path), 0,
+                      QJsonObject{{QStringLiteral("text"), v->text}, {QStringLiteral("code"), v->code}});
     }
     QJsonObject o = root.toObject();
     o.insert(QStringLiteral("raw"),

@@ -38,8 +38,8 @@ struct Known {
 };
 
 constexpr int kRoles[6] = {3, 7, 11, 15, 16, 19};
-constexpr int kCentres[31] = {20,   25,   32,   40,   50,   63,   80,    100,   125,   160,   200,
-                              250,  315,  400,  500,  630,  800,  1000,  1250,  1600,  2000,  2500,
+constexpr int kCentres[31] = {20,   25,   32,   40,   50,   63,    80,    100,   125,  160,  200,
+                              250,  315,  400,  500,  630,  800,   1000,  1250,  1600, 2000, 2500,
                               3150, 4000, 5000, 6300, 8000, 10000, 12500, 16000, 20000};
 
 const std::vector<Known> &known()
@@ -51,13 +51,11 @@ const std::vector<Known> &known()
         {"Total_Vol", 28, 2, 1, 0x0D, 0, 600, true, "master.volume",
          [](I &i, int, int v) { i.setTotalVol(uint16_t(v)); }},
         {"CH_Name", 30, 1, 6, 0x17, 0, 20, true, "ch%1.role", [](I &i, int e, int v) { i.setChName(e, uint8_t(v)); }},
-        {"CH_Vol", 36, 2, 6, 0x04, 0, 600, true, "ch%1.volume",
-         [](I &i, int e, int v) { i.setChVol(e, uint16_t(v)); }},
+        {"CH_Vol", 36, 2, 6, 0x04, 0, 600, true, "ch%1.volume", [](I &i, int e, int v) { i.setChVol(e, uint16_t(v)); }},
         {"CH_Mute", 48, 1, 6, 0x05, 0, 1, true, "ch%1.mute", [](I &i, int e, int v) { i.setChMute(e, uint8_t(v)); }},
         {"CH_Delay", 54, 2, 6, 0x09, 0, 500, true, "ch%1.delay",
          [](I &i, int e, int v) { i.setChDelay(e, uint16_t(v)); }},
-        {"CH_Phase", 66, 1, 6, 0x0A, 0, 1, true, "ch%1.phase",
-         [](I &i, int e, int v) { i.setChPhase(e, uint8_t(v)); }},
+        {"CH_Phase", 66, 1, 6, 0x0A, 0, 1, true, "ch%1.phase", [](I &i, int e, int v) { i.setChPhase(e, uint8_t(v)); }},
         {"EQ_Bypass", 72, 1, 6, 0x0B, 0, 1, false, "ch%1.eq.bypass",
          [](I &i, int e, int v) { i.setEqBypass(e, uint8_t(v)); }},
         {"EQ_Freq", 78, 2, 186, 0x08, 20, 20000, true, "ch%1.eq.%2.freq",
@@ -303,10 +301,10 @@ void TstSettingsTable::everyByteBelongsToOneRow()
     for (const Setting &s : kSettings)
         if (s.command == SetCommand::None)
             unsent.insert(QString::fromLatin1(s.name), {s.offset, s.size()});
-    const QMap<QString, QPair<int, int>> manual = {
-        {"Reserved_0", {0, 16}},  {"Version", {16, 1}},         {"Reserved_18", {18, 1}},
-        {"Device_Password", {19, 8}}, {"Reserved_27", {27, 1}}, {"Reserved_1070", {1070, 21}},
-        {"Reserved_1091", {1091, 1}}, {"Reserved_1116", {1116, 204}}};
+    const QMap<QString, QPair<int, int>> manual = {{"Reserved_0", {0, 16}},      {"Version", {16, 1}},
+                                                   {"Reserved_18", {18, 1}},     {"Device_Password", {19, 8}},
+                                                   {"Reserved_27", {27, 1}},     {"Reserved_1070", {1070, 21}},
+                                                   {"Reserved_1091", {1091, 1}}, {"Reserved_1116", {1116, 204}}};
     QCOMPARE(unsent, manual);
     QCOMPARE(int(kSettings.size()), int(known().size() + manual.size()));
 }
@@ -335,8 +333,8 @@ void TstSettingsTable::commandsCarryTheManualsBytes_data()
                                    << QByteArray::fromHex("0506010250000500");
     QTest::newRow("roles") << payload::command(SetCommand::Roles, img, 0).toByteArray()
                            << QByteArray::fromHex("051703070b0f1013");
-    QTest::newRow("channel outside the processor") << payload::command(SetCommand::Delay, img, 6).toByteArray()
-                                                   << QByteArray();
+    QTest::newRow("channel outside the processor")
+        << payload::command(SetCommand::Delay, img, 6).toByteArray() << QByteArray();
 }
 
 void TstSettingsTable::commandsCarryTheManualsBytes()
@@ -396,7 +394,8 @@ void TstSettingsTable::settingProperties()
             int ch;
         };
         std::vector<Landmark> marks;
-        const auto mark = [&](Step step, uint8_t code, int ch, const std::function<void(ParameterImage &, ParameterImage &)> &edit) {
+        const auto mark = [&](Step step, uint8_t code, int ch,
+                              const std::function<void(ParameterImage &, ParameterImage &)> &edit) {
             edit(a, b);
             marks.push_back({step, code, ch});
         };
@@ -451,16 +450,20 @@ void TstSettingsTable::settingProperties()
             const int p = position(m.code, m.ch);
             QVERIFY(p >= 0);
             if (m.step < step)
-                QVERIFY2(p < at, qPrintable(QStringLiteral("round %1: step %2 goes before %3").arg(round).arg(m.step).arg(step)));
+                QVERIFY2(
+                    p < at,
+                    qPrintable(QStringLiteral("round %1: step %2 goes before %3").arg(round).arg(m.step).arg(step)));
             if (m.step > step)
-                QVERIFY2(p > at, qPrintable(QStringLiteral("round %1: step %2 goes after %3").arg(round).arg(m.step).arg(step)));
+                QVERIFY2(
+                    p > at,
+                    qPrintable(QStringLiteral("round %1: step %2 goes after %3").arg(round).arg(m.step).arg(step)));
         }
 
         // A value outside the range reads back as its default where the window could not
         // show it, and as it came where it can.
         if (k.lo > 0 || k.hi < (k.width == 2 ? 65535 : 255)) {
             const int bad = k.lo > 0 && rng.bounded(2) == 0 ? rng.bounded(0, k.lo)
-                                                             : rng.bounded(k.hi + 1, k.width == 2 ? 65536 : 256);
+                                                            : rng.bounded(k.hi + 1, k.width == 2 ? 65536 : 256);
             ParameterImage read = to;
             k.set(read, e, bad);
             correctReadBackImage(read, false);
