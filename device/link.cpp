@@ -180,7 +180,7 @@ void DeviceLink::LinkTick()
             } else {
                 blockRequests_ = 0;
                 ++ImageBlockIndex;
-                if (ImageBlockIndex <= 23) {
+                if (ImageBlockIndex <= kLastBlock) {
                     AwaitingReply = false;
                     if (view_)
                         view_->showTickBar(ImageBlockIndex);

@@ -14,6 +14,8 @@
 #include <QSlider>
 #include <QWidget>
 
+#include "model/processormodel.h"
+
 namespace korv {
 
 // The main window's widgets, built on the window in fixed pixel positions. Singletons carry
@@ -39,8 +41,8 @@ public:
         QSlider *volumeSlider = nullptr;  // Slider_CHVol_Bar_n
     };
 
-    static constexpr int kBands = 31;
-    static constexpr int kChannels = 6;
+    static constexpr int kBands = korv::kBands;
+    static constexpr int kChannels = korv::kChannels;
     static constexpr int kWidth = 1260;
     static constexpr int kHeight = 686;
 

@@ -8,6 +8,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "model/processormodel.h"
+
 class QDialog;
 
 namespace korv::Ui {
@@ -15,8 +17,8 @@ namespace korv::Ui {
 // The form of the routing matrix dialog: inputs IN1..IN4 down, outputs CH1..CH6 across.
 class SourceSet {
 public:
-    static constexpr int kRows = 4;
-    static constexpr int kColumns = 6;
+    static constexpr int kRows = korv::kMatrixRows;
+    static constexpr int kColumns = korv::kChannels;
     static constexpr int kWidth = 697;
     static constexpr int kHeight = 268;
 

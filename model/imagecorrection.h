@@ -12,7 +12,8 @@ namespace korv {
 // unknown slopes -24 dB/Oct, volumes above 0 dB 0 dB, delays above 500 steps none,
 // phase and mute bytes above 1 off, an unknown input source HI. After a factory reset
 // (resetPending) a reported high-pass of 24 Hz is taken as the reset value of 20 Hz.
-// Everything else, reserved bytes included, is left as it came.
+// Everything else, reserved bytes included, is left as it came. The settings table says
+// which fields are corrected (ReadBack::ToDefault), their ranges and defaults.
 void correctReadBackImage(ParameterImage &image, bool resetPending);
 
 }  // namespace korv

@@ -1,80 +1,92 @@
 #include "model/imagediff.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace korv {
 
 namespace {
 
-bool samePayload(const Payload &a, const Payload &b)
+// The steps of the speaker-safe order, in sending order.
+enum Stage { Muting, Quieter, Settings, Shapes, Louder, Adding, Unmuting, kStages };
+
+int elementsOf(const CommandSpec &c)
 {
-    return a.len == b.len && std::equal(a.bytes.begin(), a.bytes.begin() + a.len, b.bytes.begin());
+    return c.address == CommandAddress::AllChannels ? kChannels : 1;
 }
 
-// Builders that read their fields from an image give the command each image asks for;
-// the one `to` asks for is needed wherever the two differ.
-template <typename Build>
-void addIfChanged(std::vector<Payload> &out, const ParameterImage &from, const ParameterImage &to, Build build)
+// Whether the values a command carries for a target differ between the two images: then
+// the command `to` asks for is needed.
+bool differs(const CommandSpec &c, const ParameterImage &from, const ParameterImage &to, int target)
 {
-    Payload wanted = build(to);
-    if (!samePayload(build(from), wanted))
-        out.push_back(wanted);
+    const int first = targetElement(c, target);
+    for (int f = 0; f < c.fieldCount; ++f) {
+        const Setting &s = setting(c.fields[static_cast<size_t>(f)]);
+        const int at = s.at(first);
+        if (std::memcmp(from.data() + at, to.data() + at, static_cast<size_t>(s.width * elementsOf(c))) != 0)
+            return true;
+    }
+    return false;
 }
 
-// The commands that shape channel ch's level over frequency.
-std::vector<Payload> shapeCommands(const ParameterImage &from, const ParameterImage &to, int ch)
+// Mute, volume and routing go early or late by the way they change.
+Stage stageOf(const CommandSpec &c, const ParameterImage &from, const ParameterImage &to, int target)
 {
-    std::vector<Payload> out;
-    addIfChanged(out, from, to, [ch](const ParameterImage &img) { return payload::eqBypass(img, ch); });
-    addIfChanged(out, from, to, [ch](const ParameterImage &img) { return payload::highPass(img, ch); });
-    addIfChanged(out, from, to, [ch](const ParameterImage &img) { return payload::lowPass(img, ch); });
-    for (int band = 0; band < kBands; ++band)
-        addIfChanged(out, from, to, [ch, band](const ParameterImage &img) { return payload::eqBand(img, ch, band); });
-    return out;
+    const ImageField lead = c.fields[0];
+    const int e = targetElement(c, target);
+    switch (c.order) {
+    case SafeOrder::Mute:
+        return to.value(lead, e) != 0 ? Muting : Unmuting;
+    case SafeOrder::Volume:
+        return to.value(lead, e) < from.value(lead, e) ? Quieter : Louder;
+    case SafeOrder::Routing:
+        return to.value(lead, e) != 0 ? Adding : Settings;
+    case SafeOrder::Setting:
+        return Settings;
+    case SafeOrder::Shape:
+        return Shapes;
+    }
+    return Settings;
+}
+
+bool perChannel(const CommandSpec &c)
+{
+    return c.address == CommandAddress::Channel || c.address == CommandAddress::ChannelBand;
 }
 
 }  // namespace
 
 std::vector<Payload> imageDifference(const ParameterImage &from, const ParameterImage &to)
 {
-    std::vector<Payload> muting, quieter, settings, shapes, louder, unmuting;
+    std::array<std::vector<Payload>, kStages> stages;
 
-    for (int ch = 0; ch < kChannels; ++ch) {
-        if (from.chMute(ch) != to.chMute(ch))
-            (to.chMute(ch) != 0 ? muting : unmuting).push_back(payload::channelMute(ch, to.chMute(ch)));
+    // The processor's own settings first within each step, then output by output.
+    for (const CommandSpec &c : kCommands) {
+        if (c.command == SetCommand::None || perChannel(c))
+            continue;
+        for (int target = 0; target < c.targets(); ++target)
+            if (differs(c, from, to, target))
+                stages[stageOf(c, from, to, target)].push_back(payload::command(c.command, to, target));
     }
-    const auto volume = [&](uint16_t was, uint16_t wanted, const Payload &p) {
-        if (was != wanted)
-            (wanted < was ? quieter : louder).push_back(p);
-    };
-    volume(from.totalVol(), to.totalVol(), payload::masterVolume(to.totalVol()));
-    for (int ch = 0; ch < kChannels; ++ch)
-        volume(from.chVol(ch), to.chVol(ch), payload::channelVolume(ch, to.chVol(ch)));
-
-    addIfChanged(settings, from, to, [](const ParameterImage &img) { return payload::inputSource(img.inputSource()); });
-    addIfChanged(settings, from, to, [](const ParameterImage &img) { return payload::roles(img); });
-    addIfChanged(settings, from, to,
-                 [](const ParameterImage &img) { return payload::noiseGate(img.noiseGateLevel(), img.noiseGateEn()); });
-    // A cell that routes an input in `to` goes after the volumes that rise, so that no
-    // output is ever fed by the inputs of both images at once; one that routes nothing
-    // goes with the settings.
-    for (int row = 0; row < kMatrixRows; ++row) {
-        for (int col = 0; col < kChannels; ++col)
-            addIfChanged(to.matrix(row, col) != 0 ? louder : settings, from, to,
-                         [row, col](const ParameterImage &img) { return payload::matrixCell(img, row, col); });
-    }
+    std::vector<Payload> shape;
     for (int ch = 0; ch < kChannels; ++ch) {
-        addIfChanged(settings, from, to,
-                     [ch](const ParameterImage &img) { return payload::phase(ch, img.chPhase(ch)); });
-        addIfChanged(settings, from, to,
-                     [ch](const ParameterImage &img) { return payload::delay(ch, img.chDelay(ch)); });
-    }
-
-    for (int ch = 0; ch < kChannels; ++ch) {
-        std::vector<Payload> shape = shapeCommands(from, to, ch);
-        // A channel muted at the start stays muted until the last group; one that plays
+        shape.clear();
+        for (const CommandSpec &c : kCommands) {
+            if (!perChannel(c))
+                continue;
+            const int first = c.address == CommandAddress::ChannelBand ? ch * kBands : ch;
+            const int count = c.address == CommandAddress::ChannelBand ? kBands : 1;
+            for (int target = first; target < first + count; ++target) {
+                if (!differs(c, from, to, target))
+                    continue;
+                const Stage stage = stageOf(c, from, to, target);
+                (stage == Shapes ? shape : stages[stage]).push_back(payload::command(c.command, to, target));
+            }
+        }
+        // A channel muted at the start stays muted until the last step; one that plays
         // at both ends is muted around two or more commands.
         const bool wrap = shape.size() > 1 && from.chMute(ch) == 0 && to.chMute(ch) == 0;
+        std::vector<Payload> &shapes = stages[Shapes];
         if (wrap)
             shapes.push_back(payload::channelMute(ch, 1));
         shapes.insert(shapes.end(), shape.begin(), shape.end());
@@ -82,11 +94,57 @@ std::vector<Payload> imageDifference(const ParameterImage &from, const Parameter
             shapes.push_back(payload::channelMute(ch, to.chMute(ch)));
     }
 
-    std::vector<Payload> out = std::move(muting);
-    for (std::vector<Payload> *group : {&quieter, &settings, &shapes, &louder, &unmuting})
-        out.insert(out.end(), group->begin(), group->end());
+    std::vector<Payload> out = std::move(stages[Muting]);
+    for (int stage = Quieter; stage < kStages; ++stage)
+        out.insert(out.end(), stages[static_cast<size_t>(stage)].begin(), stages[static_cast<size_t>(stage)].end());
     return out;
 }
+
+namespace {
+
+using Global = bool ImageChanges::*;
+using PerChannelFlags = std::array<bool, kChannels> ImageChanges::*;
+
+// The window's own flags, by command; the targets cover every command besides.
+struct NamedFlag {
+    SetCommand command;
+    Global global;
+    PerChannelFlags channel;
+};
+constexpr NamedFlag kNamedFlags[] = {
+    {SetCommand::InputSource, &ImageChanges::inputSource, nullptr},
+    {SetCommand::MatrixCell, &ImageChanges::matrix, nullptr},
+    {SetCommand::MasterVolume, &ImageChanges::masterVolume, nullptr},
+    {SetCommand::NoiseGate, &ImageChanges::noiseGate, nullptr},
+    {SetCommand::Roles, &ImageChanges::roles, nullptr},
+    {SetCommand::ChannelVolume, nullptr, &ImageChanges::volume},
+    {SetCommand::ChannelMute, nullptr, &ImageChanges::mute},
+    {SetCommand::HighPass, nullptr, &ImageChanges::highPass},
+    {SetCommand::LowPass, nullptr, &ImageChanges::lowPass},
+    {SetCommand::Delay, nullptr, &ImageChanges::delay},
+    {SetCommand::Phase, nullptr, &ImageChanges::phase},
+    {SetCommand::EqBypass, nullptr, &ImageChanges::bypass},
+};
+
+// The target a payload addresses, or -1 when its address lies outside the processor.
+int targetOf(const CommandSpec &c, const Payload &p)
+{
+    switch (c.address) {
+    case CommandAddress::None:
+    case CommandAddress::AllChannels:
+        return 0;
+    case CommandAddress::Channel:
+        return p.bytes[2] < kChannels ? p.bytes[2] : -1;
+    case CommandAddress::ChannelBand:
+        return p.len > 3 && p.bytes[2] < kChannels && p.bytes[3] < kBands ? p.bytes[2] * kBands + p.bytes[3] : -1;
+    case CommandAddress::MatrixCell:
+        return p.len > 4 && p.bytes[3] < kMatrixRows && p.bytes[4] < kChannels ? p.bytes[3] * kChannels + p.bytes[4]
+                                                                               : -1;
+    }
+    return -1;
+}
+
+}  // namespace
 
 ImageChanges ImageChanges::everything()
 {
@@ -96,6 +154,8 @@ ImageChanges ImageChanges::everything()
         flags->fill(true);
     for (auto &bands : out.band)
         bands.fill(true);
+    for (auto &t : out.targets)
+        t.set();
     return out;
 }
 
@@ -105,34 +165,39 @@ bool ImageChanges::anyBand(int ch) const
     return std::any_of(bands.begin(), bands.end(), [](bool b) { return b; });
 }
 
+bool ImageChanges::touches(SetCommand c, int target) const
+{
+    return target >= 0 && target < kChannels * kBands &&
+           targets[static_cast<size_t>(c)].test(static_cast<size_t>(target));
+}
+
+bool ImageChanges::touchesAny(SetCommand c) const
+{
+    return targets[static_cast<size_t>(c)].any();
+}
+
 ImageChanges changesOf(const std::vector<Payload> &commands)
 {
-    using Global = bool ImageChanges::*;
-    using PerChannel = std::array<bool, kChannels> ImageChanges::*;
-    static const std::pair<uint8_t, Global> kGlobal[] = {
-        {cmd::InputSource, &ImageChanges::inputSource}, {cmd::MatrixCell, &ImageChanges::matrix},
-        {cmd::MasterVolume, &ImageChanges::masterVolume}, {cmd::NoiseGate, &ImageChanges::noiseGate},
-        {cmd::Roles, &ImageChanges::roles}};
-    static const std::pair<uint8_t, PerChannel> kPerChannel[] = {
-        {cmd::ChannelVolume, &ImageChanges::volume}, {cmd::ChannelMute, &ImageChanges::mute},
-        {cmd::HighPass, &ImageChanges::highPass},    {cmd::LowPass, &ImageChanges::lowPass},
-        {cmd::Delay, &ImageChanges::delay},          {cmd::Phase, &ImageChanges::phase},
-        {cmd::EqBypass, &ImageChanges::bypass}};
-
     ImageChanges out;
     for (const Payload &p : commands) {
         if (p.len < 3 || p.bytes[0] != kClassSet)
             continue;
-        const uint8_t code = p.bytes[1];
-        const uint8_t ch = p.bytes[2];
-        for (const auto &[c, flag] : kGlobal)
-            if (c == code)
-                out.*flag = true;
-        for (const auto &[c, flags] : kPerChannel)
-            if (c == code && ch < kChannels)
-                (out.*flags)[ch] = true;
-        if (code == cmd::EqBand && ch < kChannels && p.len > 3 && p.bytes[3] < kBands)
-            out.band[ch][p.bytes[3]] = true;
+        const CommandSpec *c = settingCommandByCode(p.bytes[1]);
+        if (!c)
+            continue;
+        const int target = targetOf(*c, p);
+        if (target >= 0)
+            out.targets[static_cast<size_t>(c->command)].set(static_cast<size_t>(target));
+        for (const NamedFlag &flag : kNamedFlags) {
+            if (flag.command != c->command)
+                continue;
+            if (flag.global)
+                out.*flag.global = true;
+            else if (target >= 0)
+                (out.*flag.channel)[static_cast<size_t>(target)] = true;
+        }
+        if (c->command == SetCommand::EqBand && target >= 0)
+            out.band[static_cast<size_t>(target / kBands)][static_cast<size_t>(target % kBands)] = true;
     }
     return out;
 }

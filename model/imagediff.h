@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <vector>
 
 #include "model/parameterimage.h"
@@ -30,8 +31,10 @@ namespace korv {
 // Volumes add the same gain at every frequency, so any shape between the two ends, played
 // at the lower of each volume, is no louder than the end with that shape.
 //
+// The commands, their fields and their place in this order come from the settings table.
 // Bytes no set command writes (device label, version, reserved bytes) are left out, and so
-// is the connection password: it belongs to the device, not to a tuning.
+// is the connection password: it belongs to the device, not to a tuning; the table says so
+// for each of them.
 std::vector<Payload> imageDifference(const ParameterImage &from, const ParameterImage &to);
 
 // What a list of set commands changes, by command target: the window refreshes only these.
@@ -56,6 +59,13 @@ struct ImageChanges {
 
     // Any band of channel ch.
     bool anyBand(int ch) const;
+
+    // By command and target (channel, ch * kBands + band, matrix element, or 0): what a
+    // setting without a flag of its own above asks.
+    std::array<std::bitset<kChannels * kBands>, kCommandCount> targets{};
+    bool touches(SetCommand c, int target = 0) const;
+    // Any target of the command.
+    bool touchesAny(SetCommand c) const;
 };
 ImageChanges changesOf(const std::vector<Payload> &commands);
 

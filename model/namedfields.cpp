@@ -15,22 +15,43 @@ namespace korv {
 
 namespace {
 
-using Get = std::function<int(const ParameterImage &)>;
-using Put = std::function<void(ParameterImage &, int)>;
-using Show = std::function<QString(int)>;
-using Parse = std::function<std::optional<int>(const ParameterImage &, const QString &)>;
+// Why a name or a value is refused, worded in one place for every front end.
+QString unknownSettingText(const QString &path)
+{
+    return QStringLiteral("unknown setting \"%1\"").arg(path);
+}
 
-// One setting: where it is, how it is shown and typed, and the codes the processor accepts.
-struct Field {
+// taken: what the setting takes, "-12.0 … +12.0 dB in 0.1 dB steps" or its choices.
+QString refusedValueText(const QString &path, const QString &taken)
+{
+    return QStringLiteral("%1 takes %2").arg(path, taken);
+}
+
+QString roleTakenText(int otherChannel, const QString &roleText)
+{
+    return QStringLiteral("CH%1 already holds the role %2").arg(otherChannel + 1).arg(roleText);
+}
+
+QString codeOutOfRangeText(const QString &path, int lo, int hi)
+{
+    return QStringLiteral("%1: code out of range %2..%3").arg(path).arg(lo).arg(hi);
+}
+
+QString heldCodeOutOfRangeText(const QString &path, int code, int lo, int hi)
+{
+    return QStringLiteral("%1: code %2 out of range %3..%4").arg(path).arg(code).arg(lo).arg(hi);
+}
+
+// One named element of a table field: "ch3.eq.12.gain" is element 2 * kBands + 11 of EQ_Gain.
+struct Named {
     QString path;
-    Get get;
-    Put put;
-    Show show;
-    Parse parse;
-    int lo;
-    int hi;
-    // Steps beyond writing the code (a role's crossover, the gate's switch); may refuse.
-    std::function<bool(ParameterImage &, int, QString *)> apply;
+    const Setting *setting;
+    int element;
+
+    int get(const ParameterImage &i) const { return i.value(setting->field, element); }
+    void put(ParameterImage &i, int v) const { i.setValue(setting->field, element, v); }
+    int lo() const { return setting->lo; }
+    int hi() const { return setting->hi; }
 };
 
 QString english(const TextPair &pair)
@@ -43,7 +64,7 @@ QString onOffText(int code)
     return code != 0 ? QStringLiteral("on") : QStringLiteral("off");
 }
 
-std::optional<int> parseOnOff(const ParameterImage &, const QString &text)
+std::optional<int> parseOnOff(const QString &text)
 {
     const QString t = text.trimmed().toLower();
     if (t == QLatin1String("on") || t == QLatin1String("1") || t == QLatin1String("yes") || t == QLatin1String("true"))
@@ -83,6 +104,16 @@ QString gateName(int level)
     return level == 0 ? QStringLiteral("off") : QString::number(level);
 }
 
+QString roleText(int code)
+{
+    return english(roleName(code));
+}
+
+QString filterTypeText(int code)
+{
+    return english(filterTypeName(static_cast<uint8_t>(code)));
+}
+
 // "-24dB/Oct", "-24", "24" or the code's slope; "off" is the menu's off entry (code -1).
 std::optional<int> parseSlope(const QString &text)
 {
@@ -100,185 +131,223 @@ std::optional<int> parseSlope(const QString &text)
     return db / 6 - 1;
 }
 
-void addFilterFields(std::vector<Field> &fields, const QString &at, int ch, Filter f)
+// The switch of the filter a slope belongs to: the slope menu's off entry sets it.
+ImageField switchOf(ImageField slope)
 {
-    const FilterFields &ff = filterFields(f);
-    const QString p = at + (f == Filter::HighPass ? QStringLiteral("hpf.") : QStringLiteral("lpf."));
-    fields.push_back({p + QStringLiteral("type"), [=](const ParameterImage &i) { return (i.*ff.type)(ch); },
-                      [=](ParameterImage &i, int v) { (i.*ff.setType)(ch, static_cast<uint8_t>(v)); },
-                      [](int v) { return english(filterTypeName(static_cast<uint8_t>(v))); },
-                      [](const ParameterImage &, const QString &t) {
-                          return parseChoice(t, 3, [](int c) { return english(filterTypeName(static_cast<uint8_t>(c))); });
-                      },
-                      0, 2, {}});
-    fields.push_back({p + QStringLiteral("freq"), [=](const ParameterImage &i) { return (i.*ff.freq)(ch); },
-                      [=](ParameterImage &i, int v) { (i.*ff.setFreq)(ch, static_cast<uint16_t>(v)); },
-                      [](int v) { return frequencyText(static_cast<uint16_t>(v)); },
-                      [](const ParameterImage &, const QString &t) { return widen(parseFrequency(t)); }, 20, 20000,
-                      {}});
-    // The slope menu: a slope switches the filter on, its off entry switches it off and keeps the slope.
-    fields.push_back({p + QStringLiteral("slope"), [=](const ParameterImage &i) { return (i.*ff.slope)(ch); },
-                      [=](ParameterImage &i, int v) { (i.*ff.setSlope)(ch, static_cast<uint8_t>(v)); },
-                      [](int v) { return slopeText(static_cast<uint8_t>(v)); },
-                      [](const ParameterImage &, const QString &t) { return parseSlope(t); }, 0, 7,
-                      [=](ParameterImage &i, int v, QString *) {
-                          if (v < 0) {
-                              (i.*ff.setOff)(ch, 1);
-                          } else {
-                              (i.*ff.setSlope)(ch, static_cast<uint8_t>(v));
-                              (i.*ff.setOff)(ch, 0);
-                          }
-                          return true;
-                      }});
-    fields.push_back({p + QStringLiteral("off"), [=](const ParameterImage &i) { return (i.*ff.off)(ch); },
-                      [=](ParameterImage &i, int v) { (i.*ff.setOff)(ch, static_cast<uint8_t>(v)); },
-                      [](int v) { return v != 0 ? QStringLiteral("yes") : QStringLiteral("no"); }, parseOnOff, 0, 1,
-                      {}});
+    return slope == ImageField::HPF_Slope ? ImageField::HPF_Off : ImageField::LPF_Off;
 }
 
-std::vector<Field> buildFields()
+QString codeText(DisplayAs display, int v)
 {
-    std::vector<Field> fields;
-    fields.push_back({QStringLiteral("input.source"), [](const ParameterImage &i) { return i.inputSource(); },
-                      [](ParameterImage &i, int v) { i.setInputSource(static_cast<uint8_t>(v)); }, sourceName,
-                      [](const ParameterImage &, const QString &t) { return parseChoice(t, 3, sourceName); }, 0, 2,
-                      {}});
-    fields.push_back({QStringLiteral("master.volume"), [](const ParameterImage &i) { return i.totalVol(); },
-                      [](ParameterImage &i, int v) { i.setTotalVol(static_cast<uint16_t>(v)); },
-                      [](int v) { return volumeText(static_cast<uint16_t>(v)); },
-                      [](const ParameterImage &, const QString &t) { return widen(parseVolumeCode(t)); }, 0, 600, {}});
-    // The noise-gate menu: "off" then levels 1..6; the level switches the gate too.
-    fields.push_back({QStringLiteral("noisegate.level"), [](const ParameterImage &i) { return i.noiseGateLevel(); },
-                      [](ParameterImage &i, int v) { i.setNoiseGateLevel(static_cast<uint8_t>(v)); }, gateName,
-                      [](const ParameterImage &, const QString &t) { return parseChoice(t, 7, gateName); }, 0, 6,
-                      [](ParameterImage &i, int v, QString *) {
-                          i.setNoiseGateLevel(static_cast<uint8_t>(v));
-                          i.setNoiseGateEn(v == 0 ? 0 : 1);
-                          return true;
-                      }});
-    fields.push_back({QStringLiteral("noisegate.enabled"), [](const ParameterImage &i) { return i.noiseGateEn(); },
-                      [](ParameterImage &i, int v) { i.setNoiseGateEn(static_cast<uint8_t>(v)); }, onOffText,
-                      parseOnOff, 0, 1, {}});
-    for (int ch = 0; ch < kChannels; ++ch) {
-        const QString at = QStringLiteral("ch%1.").arg(ch + 1);
-        fields.push_back({at + QStringLiteral("role"), [=](const ParameterImage &i) { return i.chName(ch); },
-                          [=](ParameterImage &i, int v) { i.setChName(ch, static_cast<uint8_t>(v)); },
-                          [](int v) { return english(roleName(v)); },
-                          [](const ParameterImage &, const QString &t) {
-                              return parseChoice(t, kRoleCount, [](int c) { return english(roleName(c)); });
-                          },
-                          0, kRoleCount - 1,
-                          [=](ParameterImage &i, int v, QString *error) {
-                              // Single subwoofer and off may be held by any number of channels.
-                              for (int other = 0; other < kChannels; ++other)
-                                  if (other != ch && v != role::SingleSub && v != role::Off && i.chName(other) == v) {
-                                      if (error)
-                                          *error = QStringLiteral("CH%1 already holds the role %2")
-                                                       .arg(other + 1)
-                                                       .arg(english(roleName(v)));
-                                      return false;
-                                  }
-                              i.setChName(ch, static_cast<uint8_t>(v));
-                              if (const std::optional<CrossoverPreset> preset = crossoverPreset(v, ch))
-                                  applyCrossoverPreset(i, ch, *preset);
-                              return true;
-                          }});
-        fields.push_back({at + QStringLiteral("volume"), [=](const ParameterImage &i) { return i.chVol(ch); },
-                          [=](ParameterImage &i, int v) { i.setChVol(ch, static_cast<uint16_t>(v)); },
-                          [](int v) { return volumeText(static_cast<uint16_t>(v)); },
-                          [=](const ParameterImage &i, const QString &t) -> std::optional<int> {
-                              const std::optional<VolumeEntry> e = parseVolumeEntry(t, i.chVol(ch));
-                              return e ? std::optional<int>(e->code) : std::nullopt;
-                          },
-                          0, 600, {}});
-        fields.push_back({at + QStringLiteral("mute"), [=](const ParameterImage &i) { return i.chMute(ch); },
-                          [=](ParameterImage &i, int v) { i.setChMute(ch, static_cast<uint8_t>(v)); }, onOffText,
-                          parseOnOff, 0, 1, {}});
-        fields.push_back({at + QStringLiteral("phase"), [=](const ParameterImage &i) { return i.chPhase(ch); },
-                          [=](ParameterImage &i, int v) { i.setChPhase(ch, static_cast<uint8_t>(v)); },
-                          [](int v) { return v != 0 ? QStringLiteral("inverted") : QStringLiteral("normal"); },
-                          [](const ParameterImage &i, const QString &t) -> std::optional<int> {
-                              const QString l = t.trimmed().toLower();
-                              if (l == QLatin1String("inverted") || l == QLatin1String("180"))
-                                  return 1;
-                              if (l == QLatin1String("normal"))
-                                  return 0;
-                              return parseOnOff(i, t);
-                          },
-                          0, 1, {}});
-        // Typed as in the delay field: centimetres, or milliseconds with "ms".
-        fields.push_back({at + QStringLiteral("delay"), [=](const ParameterImage &i) { return i.chDelay(ch); },
-                          [=](ParameterImage &i, int v) { i.setChDelay(ch, static_cast<uint16_t>(v)); },
-                          [](int v) {
-                              return delayText(static_cast<uint16_t>(v), DelayUnit::Centimetres) + QLatin1Char(' ') +
-                                     delayText(static_cast<uint16_t>(v), DelayUnit::Milliseconds);
-                          },
-                          [=](const ParameterImage &i, const QString &t) -> std::optional<int> {
-                              const DelayUnit unit = t.contains(QLatin1String("ms")) && !t.contains(QLatin1String("cm"))
-                                                         ? DelayUnit::Milliseconds
-                                                         : DelayUnit::Centimetres;
-                              const std::optional<DelayEntry> e = parseDelayEntry(t, unit, i.chDelay(ch));
-                              return e ? std::optional<int>(e->steps) : std::nullopt;
-                          },
-                          0, 500, {}});
-        fields.push_back({at + QStringLiteral("eq.bypass"), [=](const ParameterImage &i) { return i.eqBypass(ch); },
-                          [=](ParameterImage &i, int v) { i.setEqBypass(ch, static_cast<uint8_t>(v)); }, onOffText,
-                          parseOnOff, 0, 1, {}});
-        for (int band = 0; band < kBands; ++band) {
-            const QString b = at + QStringLiteral("eq.%1.").arg(band + 1);
-            fields.push_back({b + QStringLiteral("freq"), [=](const ParameterImage &i) { return i.eqFreq(ch, band); },
-                              [=](ParameterImage &i, int v) { i.setEqFreq(ch, band, static_cast<uint16_t>(v)); },
-                              [](int v) { return frequencyText(static_cast<uint16_t>(v)); },
-                              [](const ParameterImage &, const QString &t) { return widen(parseFrequency(t)); }, 20,
-                              20000, {}});
-            fields.push_back({b + QStringLiteral("gain"), [=](const ParameterImage &i) { return i.eqGain(ch, band); },
-                              [=](ParameterImage &i, int v) { i.setEqGain(ch, band, static_cast<uint16_t>(v)); },
-                              [](int v) { return gainText(static_cast<uint16_t>(v)); },
-                              [](const ParameterImage &, const QString &t) { return widen(parseGainCode(t)); }, 0, 240,
-                              {}});
-            fields.push_back({b + QStringLiteral("q"), [=](const ParameterImage &i) { return i.eqQ(ch, band); },
-                              [=](ParameterImage &i, int v) { i.setEqQ(ch, band, static_cast<uint8_t>(v)); },
-                              [](int v) { return qText(static_cast<uint8_t>(v)); },
-                              [](const ParameterImage &, const QString &t) { return widen(parseQCode(t)); }, 4, 100,
-                              {}});
-        }
-        addFilterFields(fields, at, ch, Filter::HighPass);
-        addFilterFields(fields, at, ch, Filter::LowPass);
+    switch (display) {
+    case DisplayAs::None:
+        return QString::number(v);
+    case DisplayAs::Source:
+        return sourceName(v);
+    case DisplayAs::Volume:
+        return volumeText(static_cast<uint16_t>(v));
+    case DisplayAs::GateLevel:
+        return gateName(v);
+    case DisplayAs::OnOff:
+        return onOffText(v);
+    case DisplayAs::YesNo:
+        return v != 0 ? QStringLiteral("yes") : QStringLiteral("no");
+    case DisplayAs::Role:
+        return roleText(v);
+    case DisplayAs::Phase:
+        return v != 0 ? QStringLiteral("inverted") : QStringLiteral("normal");
+    case DisplayAs::Delay:
+        return delayText(static_cast<uint16_t>(v), DelayUnit::Centimetres) + QLatin1Char(' ') +
+               delayText(static_cast<uint16_t>(v), DelayUnit::Milliseconds);
+    case DisplayAs::Frequency:
+        return frequencyText(static_cast<uint16_t>(v));
+    case DisplayAs::Gain:
+        return gainText(static_cast<uint16_t>(v));
+    case DisplayAs::Q:
+        return qText(static_cast<uint8_t>(v));
+    case DisplayAs::FilterType:
+        return filterTypeText(v);
+    case DisplayAs::Slope:
+        return slopeText(static_cast<uint8_t>(v));
     }
-    for (int row = 0; row < kMatrixRows; ++row)
-        for (int col = 0; col < kChannels; ++col)
-            fields.push_back({QStringLiteral("matrix.%1.%2").arg(row + 1).arg(col + 1),
-                              [=](const ParameterImage &i) { return i.matrix(row, col); },
-                              [=](ParameterImage &i, int v) { i.setMatrix(row, col, static_cast<uint8_t>(v)); },
-                              onOffText, parseOnOff, 0, 1, {}});
-    return fields;
+    return QString();
 }
 
-const std::vector<Field> &fields()
+QString shown(const Named &f, const ParameterImage &image)
 {
-    static const std::vector<Field> table = buildFields();
+    // The slope button of a filter that is off reads "OFF".
+    if (f.setting->display == DisplayAs::Slope && image.value(switchOf(f.setting->field), f.element) != 0)
+        return english(kFilterOffText);
+    return codeText(f.setting->display, f.get(image));
+}
+
+// The code a text stands for, as the window's field or menu takes it.
+std::optional<int> parsed(const Named &f, const ParameterImage &image, const QString &t)
+{
+    const int choices = f.hi() + 1;
+    switch (f.setting->display) {
+    case DisplayAs::None:
+        return std::nullopt;
+    case DisplayAs::Source:
+        return parseChoice(t, choices, sourceName);
+    case DisplayAs::Volume: {
+        const std::optional<VolumeEntry> e = parseVolumeEntry(t, static_cast<uint16_t>(f.get(image)));
+        return e ? std::optional<int>(e->code) : std::nullopt;
+    }
+    case DisplayAs::GateLevel:
+        return parseChoice(t, choices, gateName);
+    case DisplayAs::OnOff:
+    case DisplayAs::YesNo:
+        return parseOnOff(t);
+    case DisplayAs::Role:
+        return parseChoice(t, choices, roleText);
+    case DisplayAs::Phase: {
+        const QString l = t.trimmed().toLower();
+        if (l == QLatin1String("inverted") || l == QLatin1String("180"))
+            return 1;
+        if (l == QLatin1String("normal"))
+            return 0;
+        return parseOnOff(t);
+    }
+    case DisplayAs::Delay: {
+        // Typed as in the delay field: centimetres, or milliseconds with "ms".
+        const DelayUnit unit = t.contains(QLatin1String("ms")) && !t.contains(QLatin1String("cm"))
+                                   ? DelayUnit::Milliseconds
+                                   : DelayUnit::Centimetres;
+        const std::optional<DelayEntry> e = parseDelayEntry(t, unit, static_cast<uint16_t>(f.get(image)));
+        return e ? std::optional<int>(e->steps) : std::nullopt;
+    }
+    case DisplayAs::Frequency:
+        return widen(parseFrequency(t));
+    case DisplayAs::Gain:
+        return widen(parseGainCode(t));
+    case DisplayAs::Q:
+        return widen(parseQCode(t));
+    case DisplayAs::FilterType:
+        return parseChoice(t, choices, filterTypeText);
+    case DisplayAs::Slope:
+        return parseSlope(t);
+    }
+    return std::nullopt;
+}
+
+// Writes a code as the window's control does: a role brings its crossover and may be
+// refused, the slope menu switches its filter, the noise-gate menu its gate.
+bool applied(const Named &f, ParameterImage &i, int v, QString *error)
+{
+    const int e = f.element;
+    switch (f.setting->field) {
+    case ImageField::CH_Name:
+        // Single subwoofer and off may be held by any number of channels.
+        for (int other = 0; other < kChannels; ++other)
+            if (other != e && v != role::SingleSub && v != role::Off && i.chName(other) == v) {
+                if (error)
+                    *error = roleTakenText(other, roleText(v));
+                return false;
+            }
+        i.setChName(e, static_cast<uint8_t>(v));
+        if (const std::optional<CrossoverPreset> preset = crossoverPreset(v, e))
+            applyCrossoverPreset(i, e, *preset);
+        return true;
+    case ImageField::HPF_Slope:
+    case ImageField::LPF_Slope:
+        // A slope switches the filter on, the off entry switches it off and keeps the slope.
+        if (v >= 0)
+            f.put(i, v);
+        i.setValue(switchOf(f.setting->field), e, v < 0 ? 1 : 0);
+        return true;
+    case ImageField::NoiseGate_Level:
+        f.put(i, v);
+        i.setNoiseGateEn(v == 0 ? 0 : 1);
+        return true;
+    default:
+        f.put(i, v);
+        return true;
+    }
+}
+
+QString pathOf(const Setting &s, int element)
+{
+    const QString pattern = QString::fromLatin1(s.path);
+    switch (s.extent) {
+    case Extent::PerChannel:
+        return pattern.arg(element + 1);
+    case Extent::PerBand:
+        return pattern.arg(element / kBands + 1).arg(element % kBands + 1);
+    case Extent::PerCell:
+        return pattern.arg(element / kChannels + 1).arg(element % kChannels + 1);
+    case Extent::Single:
+    case Extent::Run:
+        break;
+    }
+    return pattern;
+}
+
+// Every named element of the table: the processor's own settings, then each channel's
+// (its bands one by one, each with all its fields), then the matrix.
+std::vector<Named> buildFields()
+{
+    std::vector<Named> out;
+    const auto add = [&out](const Setting &s, int element) { out.push_back({pathOf(s, element), &s, element}); };
+    for (const Setting &s : kSettings)
+        if (s.path && s.extent == Extent::Single)
+            add(s, 0);
+    for (int ch = 0; ch < kChannels; ++ch) {
+        bool bandsDone = false;
+        for (const Setting &s : kSettings) {
+            if (!s.path)
+                continue;
+            if (s.extent == Extent::PerChannel)
+                add(s, ch);
+            if (s.extent == Extent::PerBand && !bandsDone) {
+                bandsDone = true;
+                for (int band = 0; band < kBands; ++band)
+                    for (const Setting &b : kSettings)
+                        if (b.path && b.extent == Extent::PerBand)
+                            add(b, ParameterImage::bandElement(ch, band));
+            }
+        }
+    }
+    for (const Setting &s : kSettings)
+        if (s.path && s.extent == Extent::PerCell)
+            for (int e = 0; e < s.count(); ++e)
+                add(s, e);
+    return out;
+}
+
+const std::vector<Named> &fields()
+{
+    static const std::vector<Named> table = buildFields();
     return table;
 }
 
-const Field *findField(const QString &path, QString *error)
+const Named *findField(const QString &path, QString *error)
 {
     const QString wanted = path.trimmed().toLower();
-    for (const Field &f : fields())
+    for (const Named &f : fields())
         if (f.path == wanted)
             return &f;
     if (error)
-        *error = QStringLiteral("unknown setting \"%1\"").arg(path);
+        *error = unknownSettingText(path);
     return nullptr;
 }
 
-// Where a path sits in the JSON dump: "ch3.eq.12.gain" -> channels[2].eq[11].gain.
+// Where a path sits in the JSON dump: "ch3.eq.12.gain" -> channels[2].eq[11].gain. "eq"
+// holds the bands, so the equaliser's own switch sits beside it: "ch3.eq.bypass" ->
+// channels[2].bypass.
 QJsonArray jsonSteps(const QString &path)
 {
     QJsonArray steps;
     const QStringList parts = path.split(QLatin1Char('.'));
-    for (const QString &part : parts) {
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString &part = parts[i];
         bool isIndex = false;
         const int n = part.toInt(&isIndex);
+        bool nextIsIndex = false;
+        if (i + 1 < parts.size())
+            parts[i + 1].toInt(&nextIsIndex);
+        if (part == QLatin1String("eq") && !nextIsIndex)
+            continue;
         if (part.startsWith(QLatin1String("ch"))) {
             steps.append(QStringLiteral("channels"));
             steps.append(part.mid(2).toInt() - 1);
@@ -370,10 +439,11 @@ bool repeatsKeys(const QByteArray &text)
 }
 
 // What a setting takes, as its refusal names it: "-12.0 … +12.0 dB in 0.1 dB steps", or its choices.
-QString valuesTaken(const Field &f)
+QString valuesTaken(const Named &f)
 {
     const QString kind = f.path.section(QLatin1Char('.'), -1);
-    const QString lo = f.show(f.lo), hi = f.show(f.hi);
+    const auto show = [&f](int code) { return codeText(f.setting->display, code); };
+    const QString lo = show(f.lo()), hi = show(f.hi());
     if (kind == QLatin1String("gain"))
         return QStringLiteral("%1 … +%2 dB in 0.1 dB steps").arg(lo, hi);
     if (kind == QLatin1String("volume"))
@@ -384,16 +454,16 @@ QString valuesTaken(const Field &f)
         return QStringLiteral("%1 … %2 Hz in 1 Hz steps").arg(lo, hi);
     if (kind == QLatin1String("delay"))
         return QStringLiteral("%1 … %2 cm in 1 cm steps, or %3 … %4 ms in 0.03 ms steps")
-            .arg(f.lo)
-            .arg(f.hi)
-            .arg(delayText(static_cast<uint16_t>(f.lo), DelayUnit::Milliseconds).chopped(2),
-                 delayText(static_cast<uint16_t>(f.hi), DelayUnit::Milliseconds).chopped(2));
+            .arg(f.lo())
+            .arg(f.hi())
+            .arg(delayText(static_cast<uint16_t>(f.lo()), DelayUnit::Milliseconds).chopped(2),
+                 delayText(static_cast<uint16_t>(f.hi()), DelayUnit::Milliseconds).chopped(2));
     if (kind == QLatin1String("slope"))
-        return QStringLiteral("-%1 … -%2 dB/Oct in 6 dB steps, or off").arg((f.lo + 1) * 6).arg((f.hi + 1) * 6);
+        return QStringLiteral("-%1 … -%2 dB/Oct in 6 dB steps, or off").arg((f.lo() + 1) * 6).arg((f.hi() + 1) * 6);
     QStringList choices;
-    for (int code = f.lo; code <= f.hi; ++code)
-        if (!f.show(code).isEmpty())
-            choices << f.show(code);
+    for (int code = f.lo(); code <= f.hi(); ++code)
+        if (!show(code).isEmpty())
+            choices << show(code);
     const QString last = choices.takeLast();
     return choices.isEmpty() ? last : choices.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
@@ -403,50 +473,41 @@ QString valuesTaken(const Field &f)
 QStringList namedFieldPaths()
 {
     QStringList paths;
-    for (const Field &f : fields())
+    for (const Named &f : fields())
         paths << f.path;
     return paths;
 }
 
 std::optional<FieldValue> namedField(const ParameterImage &image, const QString &path, QString *error)
 {
-    const Field *f = findField(path, error);
+    const Named *f = findField(path, error);
     if (!f)
         return std::nullopt;
-    const int code = f->get(image);
-    QString text = f->show(code);
-    // The slope button of a filter that is off reads "OFF".
-    if (f->path.endsWith(QLatin1String("pf.slope")) &&
-        namedField(image, f->path.left(f->path.size() - 5) + QStringLiteral("off"))->code != 0)
-        text = english(kFilterOffText);
-    return FieldValue{text, code};
+    return FieldValue{shown(*f, image), f->get(image)};
 }
 
 bool setNamedField(ParameterImage &image, const QString &path, const QString &text, QString *error)
 {
-    const Field *f = findField(path, error);
+    const Named *f = findField(path, error);
     if (!f)
         return false;
-    const std::optional<int> code = f->parse(image, text);
+    const std::optional<int> code = parsed(*f, image, text);
     if (!code) {
         if (error)
-            *error = QStringLiteral("%1 takes %2").arg(f->path, valuesTaken(*f));
+            *error = refusedValueText(f->path, valuesTaken(*f));
         return false;
     }
-    if (f->apply)
-        return f->apply(image, *code, error);
-    f->put(image, *code);
-    return true;
+    return applied(*f, image, *code, error);
 }
 
 QJsonObject imageToJson(const ParameterImage &image)
 {
     QJsonValue root = QJsonObject{{QStringLiteral("format"), QString::fromLatin1(kFormatName)},
                                   {QStringLiteral("firmware"), image.version()}};
-    for (const Field &f : fields()) {
+    for (const Named &f : fields()) {
         const std::optional<FieldValue> v = namedField(image, f.path);
-        root = placed(root, jsonSteps(f.path),
-                      0, QJsonObject{{QStringLiteral("text"), v->text}, {QStringLiteral("code"), v->code}});
+        root = placed(root, jsonSteps(f.path), 0,
+                      QJsonObject{{QStringLiteral("text"), v->text}, {QStringLiteral("code"), v->code}});
     }
     QJsonObject o = root.toObject();
     o.insert(QStringLiteral("raw"),
@@ -485,35 +546,35 @@ std::optional<ParameterImage> imageFromJson(const QByteArray &text, QString *err
             return refuse(QStringLiteral("\"raw\" is not %1 bytes of hex").arg(kImageSize));
         std::copy(bytes.begin(), bytes.end(), image.data());
     }
-    for (const Field &f : fields()) {
+    for (const Named &f : fields()) {
         const QJsonValue v = lookUp(root, jsonSteps(f.path));
         if (v.isUndefined() || v.isNull())
             continue;
         const QJsonValue code = v.toObject().value(QStringLiteral("code"));
         const double d = code.toDouble(-1);
-        if (!code.isDouble() || d < f.lo || d > f.hi || d != std::floor(d))
-            return refuse(QStringLiteral("%1: code out of range %2..%3").arg(f.path).arg(f.lo).arg(f.hi));
+        if (!code.isDouble() || d < f.lo() || d > f.hi() || d != std::floor(d))
+            return refuse(codeOutOfRangeText(f.path, f.lo(), f.hi()));
         f.put(image, static_cast<int>(d));
     }
     // "raw" alone may hold any byte: every setting must still be one the processor takes.
-    for (const Field &f : fields()) {
+    for (const Named &f : fields()) {
         const int code = f.get(image);
-        if (code < f.lo || code > f.hi)
-            return refuse(QStringLiteral("%1: code %2 out of range %3..%4").arg(f.path).arg(code).arg(f.lo).arg(f.hi));
+        if (code < f.lo() || code > f.hi())
+            return refuse(heldCodeOutOfRangeText(f.path, code, f.lo(), f.hi()));
     }
     return image;
 }
 
 void takeNamedSettings(ParameterImage &into, const ParameterImage &from)
 {
-    for (const Field &f : fields())
+    for (const Named &f : fields())
         f.put(into, f.get(from));
 }
 
 QStringList differingFields(const ParameterImage &a, const ParameterImage &b)
 {
     QStringList paths;
-    for (const Field &f : fields())
+    for (const Named &f : fields())
         if (f.get(a) != f.get(b))
             paths << f.path;
     return paths;

@@ -9,30 +9,25 @@ ParameterImage::ParameterImage()
     resetToDefaults();
 }
 
+int defaultValue(const Setting &s, int element)
+{
+    switch (s.defaultKind) {
+    case DefaultFrom::Value:
+        return s.defaultValue;
+    case DefaultFrom::BandCentre:
+        return kDefaultBandFrequency[static_cast<size_t>(element % kBands)];
+    case DefaultFrom::ChannelRole:
+        return kDefaultRole[static_cast<size_t>(element % kChannels)];
+    }
+    return 0;
+}
+
 void ParameterImage::resetToDefaults()
 {
     bytes_.fill(0);
-    for (int ch = 0; ch < kChannels; ++ch) {
-        setChName(ch, kDefaultRole[static_cast<size_t>(ch)]);
-        setChMute(ch, 0);
-        setChDelay(ch, 0);
-        setChVol(ch, 600);
-        setHpfType(ch, 0);
-        setHpfFreq(ch, 20);
-        setHpfSlope(ch, 3);
-        setHpfOff(ch, 1);
-        setLpfType(ch, 0);
-        setLpfFreq(ch, 20000);
-        setLpfSlope(ch, 3);
-        setLpfOff(ch, 1);
-        for (int band = 0; band < kBands; ++band) {
-            setEqGain(ch, band, 120);
-            setEqQ(ch, band, 30);
-            setEqFreq(ch, band, kDefaultBandFrequency[static_cast<size_t>(band)]);
-        }
-    }
-    setTotalVol(600);
-    setInputSource(0);
+    for (const Setting &s : kSettings)
+        for (int i = 0; i < s.count(); ++i)
+            setValue(s.field, i, defaultValue(s, i));
 }
 
 Block ParameterImage::block(int n) const
@@ -54,7 +49,7 @@ bool ParameterImage::setBlock(int n, const uint8_t *bytes55)
 
 void ParameterImage::setDevicePassword(const uint8_t *pw8)
 {
-    std::copy_n(pw8, 8, bytes_.begin() + offset::Device_Password);
+    std::copy_n(pw8, setting(ImageField::Device_Password).size(), bytes_.begin() + offset::Device_Password);
 }
 
 }  // namespace korv

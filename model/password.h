@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "device/protocol.h"
+#include "model/commands.h"
 
 namespace korv {
 

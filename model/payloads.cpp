@@ -1,5 +1,7 @@
 #include "model/payloads.h"
 
+#include <initializer_list>
+
 namespace korv {
 namespace payload {
 
@@ -37,12 +39,78 @@ Writer request(uint8_t code)
     return Writer(kClassRequest, code);
 }
 
-bool validChannel(int ch)
+// The address bytes of a target, as the command's address puts them.
+void address(Writer &w, const CommandSpec &c, int target)
 {
-    return ch >= 0 && ch < kChannels;
+    switch (c.address) {
+    case CommandAddress::None:
+    case CommandAddress::AllChannels:
+        return;
+    case CommandAddress::Channel:
+        w.u8(target);
+        return;
+    case CommandAddress::ChannelBand:
+        w.u8(target / kBands).u8(target % kBands);
+        return;
+    case CommandAddress::MatrixCell:
+        // The byte after the code is always 0.
+        w.u8(0).u8(target / kChannels).u8(target % kChannels);
+        return;
+    }
+}
+
+void value(Writer &w, const Setting &s, int code)
+{
+    if (s.width == 2)
+        w.u16(static_cast<uint16_t>(code));
+    else
+        w.u8(code);
+}
+
+bool validTarget(const CommandSpec &c, int target)
+{
+    return c.command != SetCommand::None && target >= 0 && target < c.targets();
+}
+
+// Class, code, address, then every value the command carries, each in its field's width.
+template <typename Code> Payload build(const CommandSpec &spec, int target, Code code)
+{
+    Writer w = set(spec.code);
+    address(w, spec, target);
+    const int elements = spec.address == CommandAddress::AllChannels ? kChannels : 1;
+    for (int f = 0; f < spec.fieldCount; ++f) {
+        const Setting &s = setting(spec.fields[static_cast<size_t>(f)]);
+        for (int e = 0; e < elements; ++e)
+            value(w, s, code(s, e));
+    }
+    return w.done();
+}
+
+// The builders that take their codes as arguments copy them, and the target, unchecked.
+Payload unchecked(SetCommand c, int target, std::initializer_list<int> codes)
+{
+    const int *next = codes.begin();
+    return build(commandSpec(c), target, [&next](const Setting &, int) { return *next++; });
 }
 
 }  // namespace
+
+Payload command(SetCommand c, const ParameterImage &img, int target)
+{
+    const CommandSpec &spec = commandSpec(c);
+    if (!validTarget(spec, target))
+        return {};
+    const int first = targetElement(spec, target);
+    return build(spec, target, [&img, first](const Setting &s, int e) { return img.value(s.field, first + e); });
+}
+
+Payload commandWith(SetCommand c, int target, const int *codes)
+{
+    const CommandSpec &spec = commandSpec(c);
+    if (!validTarget(spec, target))
+        return {};
+    return build(spec, target, [&codes](const Setting &, int) { return *codes++; });
+}
 
 Payload factoryReset()
 {
@@ -51,86 +119,61 @@ Payload factoryReset()
 
 Payload inputSource(uint8_t source)
 {
-    return set(cmd::InputSource).u8(source).done();
+    return unchecked(SetCommand::InputSource, 0, {source});
 }
 
 Payload channelVolume(int ch, uint16_t code)
 {
-    return set(cmd::ChannelVolume).u8(ch).u16(code).done();
+    return unchecked(SetCommand::ChannelVolume, ch, {code});
 }
 
 Payload channelMute(int ch, uint8_t muted)
 {
-    return set(cmd::ChannelMute).u8(ch).u8(muted).done();
+    return unchecked(SetCommand::ChannelMute, ch, {muted});
 }
 
 Payload highPass(const ParameterImage &img, int ch)
 {
-    if (!validChannel(ch))
-        return {};
-    return set(cmd::HighPass)
-        .u8(ch)
-        .u8(img.hpfType(ch))
-        .u16(img.hpfFreq(ch))
-        .u8(img.hpfSlope(ch))
-        .u8(img.hpfOff(ch))
-        .done();
+    return command(SetCommand::HighPass, img, ch);
 }
 
 Payload lowPass(const ParameterImage &img, int ch)
 {
-    if (!validChannel(ch))
-        return {};
-    return set(cmd::LowPass)
-        .u8(ch)
-        .u8(img.lpfType(ch))
-        .u16(img.lpfFreq(ch))
-        .u8(img.lpfSlope(ch))
-        .u8(img.lpfOff(ch))
-        .done();
+    return command(SetCommand::LowPass, img, ch);
 }
 
 Payload eqBand(const ParameterImage &img, int ch, int band)
 {
-    if (!validChannel(ch) || band < 0 || band >= kBands)
+    if (ch < 0 || ch >= kChannels || band < 0 || band >= kBands)
         return {};
-    return set(cmd::EqBand)
-        .u8(ch)
-        .u8(band)
-        .u16(img.eqFreq(ch, band))
-        .u16(img.eqGain(ch, band))
-        .u8(img.eqQ(ch, band))
-        .done();
+    return command(SetCommand::EqBand, img, ParameterImage::bandElement(ch, band));
 }
 
 Payload delay(int ch, uint16_t steps)
 {
-    return set(cmd::Delay).u8(ch).u16(steps).done();
+    return unchecked(SetCommand::Delay, ch, {steps});
 }
 
 Payload phase(int ch, uint8_t inverted)
 {
-    return set(cmd::Phase).u8(ch).u8(inverted).done();
+    return unchecked(SetCommand::Phase, ch, {inverted});
 }
 
 Payload eqBypass(const ParameterImage &img, int ch)
 {
-    if (!validChannel(ch))
-        return {};
-    return set(cmd::EqBypass).u8(ch).u8(img.eqBypass(ch)).done();
+    return command(SetCommand::EqBypass, img, ch);
 }
 
 Payload matrixCell(const ParameterImage &img, int row, int col)
 {
-    if (row < 0 || row >= kMatrixRows || !validChannel(col))
+    if (row < 0 || row >= kMatrixRows || col < 0 || col >= kChannels)
         return {};
-    // The byte after the code is always 0.
-    return set(cmd::MatrixCell).u8(0).u8(row).u8(col).u8(img.matrix(row, col)).done();
+    return command(SetCommand::MatrixCell, img, ParameterImage::cellElement(row, col));
 }
 
 Payload masterVolume(uint16_t code)
 {
-    return set(cmd::MasterVolume).u16(code).done();
+    return unchecked(SetCommand::MasterVolume, 0, {code});
 }
 
 Payload sceneSave(int n, const uint8_t *name16)
@@ -150,7 +193,7 @@ Payload sceneDelete(int n)
 
 Payload noiseGate(uint8_t level, uint8_t enabled)
 {
-    return set(cmd::NoiseGate).u8(level).u8(enabled).done();
+    return unchecked(SetCommand::NoiseGate, 0, {level, enabled});
 }
 
 Payload sceneBlockWrite(int n, int k, const uint8_t *data54)
@@ -160,10 +203,7 @@ Payload sceneBlockWrite(int n, int k, const uint8_t *data54)
 
 Payload roles(const ParameterImage &img)
 {
-    Writer w = set(cmd::Roles);
-    for (int ch = 0; ch < kChannels; ++ch)
-        w.u8(img.chName(ch));
-    return w.done();
+    return command(SetCommand::Roles, img, 0);
 }
 
 Payload imageBlockWrite(const ParameterImage &img, int k)
@@ -215,4 +255,39 @@ Payload imageBlockRequest(int k)
 }
 
 }  // namespace payload
+
+bool applySettingCommand(ParameterImage &img, const uint8_t *p, int len)
+{
+    if (len < 2 || p[0] != kClassSet)
+        return false;
+    const CommandSpec *c = settingCommandByCode(p[1]);
+    if (!c || len != c->length())
+        return false;
+    int target = 0;
+    switch (c->address) {
+    case CommandAddress::None:
+    case CommandAddress::AllChannels:
+        break;
+    case CommandAddress::Channel:
+        target = p[2] < kChannels ? p[2] : -1;
+        break;
+    case CommandAddress::ChannelBand:
+        target = p[2] < kChannels && p[3] < kBands ? ParameterImage::bandElement(p[2], p[3]) : -1;
+        break;
+    case CommandAddress::MatrixCell:
+        target = p[3] < kMatrixRows && p[4] < kChannels ? ParameterImage::cellElement(p[3], p[4]) : -1;
+        break;
+    }
+    if (target < 0)
+        return false;
+    const uint8_t *v = p + 2 + c->addressBytes();
+    const int elements = c->address == CommandAddress::AllChannels ? kChannels : 1;
+    for (int f = 0; f < c->fieldCount; ++f) {
+        const Setting &s = setting(c->fields[static_cast<size_t>(f)]);
+        for (int e = 0; e < elements; ++e, v += s.width)
+            img.setValue(s.field, targetElement(*c, target) + e, s.width == 2 ? v[0] | v[1] << 8 : v[0]);
+    }
+    return true;
+}
+
 }  // namespace korv

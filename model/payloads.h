@@ -5,7 +5,7 @@
 
 #include <QByteArray>
 
-#include "device/protocol.h"
+#include "model/commands.h"
 #include "model/parameterimage.h"
 
 namespace korv {
@@ -28,6 +28,14 @@ struct Payload {
 // only and copy the image's codes unchanged; an index outside the image gives
 // an empty payload. The others copy their arguments unchanged.
 namespace payload {
+
+// The set command that writes a table field, for one of its targets (the channel, the
+// element ch * kBands + band, the matrix element row * kChannels + col, or 0), with the
+// image's codes; a target outside the command's gives an empty payload.
+Payload command(SetCommand c, const ParameterImage &img, int target);
+// The same command with the codes given, one per value the command carries in order
+// (AllChannels: each field's six elements in turn).
+Payload commandWith(SetCommand c, int target, const int *codes);
 
 // Set commands (05 ..).
 Payload factoryReset();                                           // 05 01 01
@@ -61,4 +69,10 @@ Payload identityRequest();                // 06 16
 Payload imageBlockRequest(int k);         // 06 AA k
 
 }  // namespace payload
+
+// What the processor does with a set command of the settings table (payload from the
+// class byte on): writes its values into the image. False, with the image unchanged, for
+// another command, a wrong length or an address outside the processor.
+bool applySettingCommand(ParameterImage &img, const uint8_t *payload, int len);
+
 }  // namespace korv

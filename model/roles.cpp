@@ -66,7 +66,7 @@ namespace korv {
 std::optional<CrossoverPreset> crossoverPreset(int role, int ch)
 {
     constexpr int keep = CrossoverPreset::kKeepSlope;
-    const bool outer = ch == 0 || ch == 5;  // CH1 and CH6 get their own front mid and low presets
+    const bool outer = isOuterChannel(ch);  // CH1 and the last channel get their own front mid and low presets
     switch (role) {
     case 3:
     case 7:

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "device/protocol.h"
+#include "model/commands.h"
 
 namespace korv {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "model/settingstable.h"
+
 namespace korv {
 
 namespace {
@@ -13,20 +15,21 @@ struct Family {
 };
 // Tested in this order; the first prefix the name contains decides.
 constexpr std::array<Family, 5> kFamilies = {{
-    {"Edit_CHVol_", FieldKind::ChannelVolume, 6},
-    {"Edit_CHDelay_", FieldKind::ChannelDelay, 6},
-    {"Edit_EQ_Gain_", FieldKind::BandGain, 31},
-    {"Edit_EQ_Freq_", FieldKind::BandFreq, 31},
-    {"Edit_EQ_Q_", FieldKind::BandQ, 31},
+    {"Edit_CHVol_", FieldKind::ChannelVolume, kChannels},
+    {"Edit_CHDelay_", FieldKind::ChannelDelay, kChannels},
+    {"Edit_EQ_Gain_", FieldKind::BandGain, kBands},
+    {"Edit_EQ_Freq_", FieldKind::BandFreq, kBands},
+    {"Edit_EQ_Q_", FieldKind::BandQ, kBands},
 }};
 
-constexpr int kMaxVolume = 600;
-constexpr int kMaxDelay = 500;
-constexpr int kMinHz = 20;
-constexpr int kMaxHz = 20000;
-constexpr int kMaxGain = 240;
-constexpr int kMinQ = 4;
-constexpr int kMaxQ = 100;
+// The ranges are the codes the processor takes, from the settings table.
+constexpr int kMaxVolume = setting(ImageField::CH_Vol).hi;
+constexpr int kMaxDelay = setting(ImageField::CH_Delay).hi;
+constexpr int kMinHz = setting(ImageField::EQ_Freq).lo;
+constexpr int kMaxHz = setting(ImageField::EQ_Freq).hi;
+constexpr int kMaxGain = setting(ImageField::EQ_Gain).hi;
+constexpr int kMinQ = setting(ImageField::EQ_Q).lo;
+constexpr int kMaxQ = setting(ImageField::EQ_Q).hi;
 constexpr int kFastRepeats = 3;
 
 // The number that ends a family field's name: its last character as the units

@@ -73,9 +73,10 @@ int compare(Exact x, int64_t a, int64_t b = 1)
     return lhs < rhs ? -1 : (lhs > rhs ? 1 : 0);
 }
 
-bool inRange(Exact x, int64_t lo, int64_t hi)
+// Whether an entry, scaled to the field's codes, lies within the codes the processor takes.
+bool inCodes(Exact code, ImageField f)
 {
-    return compare(x, lo) >= 0 && compare(x, hi) <= 0;
+    return compare(code, setting(f).lo) >= 0 && compare(code, setting(f).hi) <= 0;
 }
 
 int64_t floorOf(Exact x)
@@ -137,23 +138,29 @@ QString delayText(uint16_t steps, DelayUnit unit)
 std::optional<uint16_t> parseGainCode(const QString &text)
 {
     const auto x = parseExact(text);
-    if (!x || !inRange(*x, -12, 12))
+    if (!x)
         return std::nullopt;
-    return static_cast<uint16_t>(floorOf(Exact{x->num * 10 + 120 * x->den, x->den}));
+    const Exact code{x->num * 10 + 120 * x->den, x->den};
+    if (!inCodes(code, ImageField::EQ_Gain))
+        return std::nullopt;
+    return static_cast<uint16_t>(floorOf(code));
 }
 
 std::optional<uint8_t> parseQCode(const QString &text)
 {
     const auto x = parseExact(text);
-    if (!x || compare(*x, 4, 10) < 0 || compare(*x, 10) > 0)
+    if (!x)
         return std::nullopt;
-    return static_cast<uint8_t>(floorOf(Exact{x->num * 10, x->den}));
+    const Exact code{x->num * 10, x->den};
+    if (!inCodes(code, ImageField::EQ_Q))
+        return std::nullopt;
+    return static_cast<uint8_t>(floorOf(code));
 }
 
 std::optional<uint16_t> parseFrequency(const QString &text)
 {
     const auto x = parseExact(text, false);
-    if (!x || !inRange(*x, 20, 20000))
+    if (!x || !inCodes(*x, ImageField::EQ_Freq))
         return std::nullopt;
     return static_cast<uint16_t>(x->num);
 }
@@ -161,9 +168,11 @@ std::optional<uint16_t> parseFrequency(const QString &text)
 std::optional<VolumeEntry> parseVolumeEntry(const QString &text, uint16_t oldCode)
 {
     const auto x = parseExact(text);
-    if (!x || !inRange(*x, -60, 0))
+    if (!x)
         return std::nullopt;
     const Exact raw{x->num * 10 + 600 * x->den, x->den};
+    if (!inCodes(raw, ImageField::CH_Vol))
+        return std::nullopt;
     return VolumeEntry{static_cast<uint16_t>(roundHalfUp(raw)), truncatedDelta(raw, oldCode)};
 }
 
@@ -185,7 +194,7 @@ std::optional<DelayEntry> parseDelayEntry(const QString &text, DelayUnit unit, u
         return std::nullopt;
     if (unit == DelayUnit::Milliseconds)
         x = Exact{x->num * 100, x->den * 3};  // ms / 0.03
-    if (!inRange(*x, 0, 500))
+    if (!inCodes(*x, ImageField::CH_Delay))
         return std::nullopt;
     return DelayEntry{static_cast<uint16_t>(roundHalfUp(*x)), truncatedDelta(*x, oldSteps)};
 }

@@ -5,15 +5,17 @@
 
 #include <QString>
 
+#include "model/settingstable.h"
+
 namespace korv {
 
-// Display texts and typed-entry parsers for the image's value codes. Every
+// DisplayAs texts and typed-entry parsers for the image's value codes. Every
 // handler that shows or reads a volume, gain, Q, frequency or delay uses these.
 
 // The ranges of the codes an edit may store.
-constexpr uint16_t kMaxVolumeCode = 600;  // 0 dB
-constexpr uint16_t kMaxDelaySteps = 500;
-constexpr uint16_t kFlatGainCode = 120;  // a band at 0 dB
+constexpr uint16_t kMaxVolumeCode = setting(ImageField::CH_Vol).hi;  // 0 dB
+constexpr uint16_t kMaxDelaySteps = setting(ImageField::CH_Delay).hi;
+constexpr uint16_t kFlatGainCode = setting(ImageField::EQ_Gain).defaultValue;  // a band at 0 dB
 
 // Volume code (Total_Vol, CH_Vol): code / 10 - 60 dB, e.g. "-12.5dB", "0.0dB".
 QString volumeText(uint16_t code);

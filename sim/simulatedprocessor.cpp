@@ -1,5 +1,7 @@
 #include "sim/simulatedprocessor.h"
 
+#include "model/payloads.h"
+
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -10,18 +12,6 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcSim, "korv.sim")
 
-constexpr int kLabelSize = sizeof kDeviceName - 1;
-
-uint16_t le16(const uint8_t *p)
-{
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-bool isChannel(uint8_t ch)
-{
-    return ch < kChannels;
-}
-
 QByteArray bytes(const uint8_t *p, int n)
 {
     return QByteArray(reinterpret_cast<const char *>(p), n);
@@ -31,7 +21,7 @@ QByteArray bytes(const uint8_t *p, int n)
 
 SimulatedProcessor::SimulatedProcessor()
 {
-    std::copy_n(kDeviceName, kLabelSize, image_.data());
+    std::copy_n(kDeviceName, kDeviceLabelSize, image_.data());
     image_.data()[offset::Version] = kVersion;
     image_.setDevicePassword(reinterpret_cast<const uint8_t *>(kDefaultPassword));
     for (StoredScene &s : scenes_)
@@ -43,23 +33,10 @@ const std::vector<SimulatedProcessor::Command> &SimulatedProcessor::commands()
     using S = SimulatedProcessor;
     static const std::vector<Command> table = {
         {kClassSet, cmd::FactoryReset, 3, &S::onFactoryReset},
-        {kClassSet, cmd::InputSource, 3, &S::onInputSource},
-        {kClassSet, cmd::ChannelVolume, 5, &S::onChannelVolume},
-        {kClassSet, cmd::ChannelMute, 4, &S::onChannelMute},
-        {kClassSet, cmd::HighPass, 8, &S::onHighPass},
-        {kClassSet, cmd::LowPass, 8, &S::onLowPass},
-        {kClassSet, cmd::EqBand, 9, &S::onEqBand},
-        {kClassSet, cmd::Delay, 5, &S::onDelay},
-        {kClassSet, cmd::Phase, 4, &S::onPhase},
-        {kClassSet, cmd::EqBypass, 4, &S::onEqBypass},
-        {kClassSet, cmd::MatrixCell, 6, &S::onMatrixCell},
-        {kClassSet, cmd::MasterVolume, 4, &S::onMasterVolume},
         {kClassSet, cmd::SceneSave, 3 + kSceneNameSize, &S::onSceneSave},
         {kClassSet, cmd::SceneRecall, 3, &S::onSceneRecall},
         {kClassSet, cmd::SceneDelete, 3, &S::onSceneDelete},
-        {kClassSet, cmd::NoiseGate, 4, &S::onNoiseGate},
         {kClassSet, cmd::SceneBlockWrite, 4 + kSceneWriteBlock, &S::onSceneBlockWrite},
-        {kClassSet, cmd::Roles, 2 + kChannels, &S::onRoles},
         {kClassSet, cmd::ImageBlockWrite, 3 + kBlockSize, &S::onImageBlockWrite},
         {kClassSet, cmd::FirmwareFrame, 4 + kFirmwareChunk, &S::onFirmwareFrame},
         {kClassSet, cmd::SetPassword, 3 + kPasswordSize, &S::onSetPassword},
@@ -285,6 +262,17 @@ void SimulatedProcessor::receive(const Report &r)
         return reject(r, "payload too short");
 
     const uint8_t *payload = r.data() + 5;
+    // Every command that writes a setting works as the settings table says.
+    if (payload[0] == kClassSet) {
+        if (const CommandSpec *setting = settingCommandByCode(payload[1])) {
+            if (len != setting->length())
+                return reject(r, "unexpected payload length");
+            replySeq_ = r[3];
+            if (!applySettingCommand(image_, payload, len))
+                reject(r, "field out of range");
+            return;
+        }
+    }
     const auto &table = commands();
     const auto it = std::find_if(table.begin(), table.end(),
                                  [payload](const Command &c) { return c.cls == payload[0] && c.code == payload[1]; });
@@ -328,7 +316,7 @@ void SimulatedProcessor::dropConnection()
 void SimulatedProcessor::restoreFactorySettings()
 {
     ParameterImage fresh;
-    std::copy_n(image_.data(), kLabelSize, fresh.data());
+    std::copy_n(image_.data(), kDeviceLabelSize, fresh.data());
     fresh.data()[offset::Version] = image_.version();
     fresh.setDevicePassword(image_.data() + offset::Device_Password);
     image_ = fresh;
@@ -344,104 +332,6 @@ SimulatedProcessor::StoredScene *SimulatedProcessor::scene(uint8_t n)
 bool SimulatedProcessor::onFactoryReset(const uint8_t *)
 {
     restoreFactorySettings();
-    return true;
-}
-
-bool SimulatedProcessor::onInputSource(const uint8_t *p)
-{
-    image_.setInputSource(p[2]);
-    return true;
-}
-
-bool SimulatedProcessor::onChannelVolume(const uint8_t *p)
-{
-    if (!isChannel(p[2]))
-        return false;
-    image_.setChVol(p[2], le16(p + 3));
-    return true;
-}
-
-bool SimulatedProcessor::onChannelMute(const uint8_t *p)
-{
-    if (!isChannel(p[2]))
-        return false;
-    image_.setChMute(p[2], p[3]);
-    return true;
-}
-
-bool SimulatedProcessor::onHighPass(const uint8_t *p)
-{
-    const uint8_t ch = p[2];
-    if (!isChannel(ch))
-        return false;
-    image_.setHpfType(ch, p[3]);
-    image_.setHpfFreq(ch, le16(p + 4));
-    image_.setHpfSlope(ch, p[6]);
-    image_.setHpfOff(ch, p[7]);
-    return true;
-}
-
-bool SimulatedProcessor::onLowPass(const uint8_t *p)
-{
-    const uint8_t ch = p[2];
-    if (!isChannel(ch))
-        return false;
-    image_.setLpfType(ch, p[3]);
-    image_.setLpfFreq(ch, le16(p + 4));
-    image_.setLpfSlope(ch, p[6]);
-    image_.setLpfOff(ch, p[7]);
-    return true;
-}
-
-bool SimulatedProcessor::onEqBand(const uint8_t *p)
-{
-    const uint8_t ch = p[2];
-    const uint8_t band = p[3];
-    if (!isChannel(ch) || band >= kBands)
-        return false;
-    image_.setEqFreq(ch, band, le16(p + 4));
-    image_.setEqGain(ch, band, le16(p + 6));
-    image_.setEqQ(ch, band, p[8]);
-    return true;
-}
-
-bool SimulatedProcessor::onDelay(const uint8_t *p)
-{
-    if (!isChannel(p[2]))
-        return false;
-    image_.setChDelay(p[2], le16(p + 3));
-    return true;
-}
-
-bool SimulatedProcessor::onPhase(const uint8_t *p)
-{
-    if (!isChannel(p[2]))
-        return false;
-    image_.setChPhase(p[2], p[3]);
-    return true;
-}
-
-bool SimulatedProcessor::onEqBypass(const uint8_t *p)
-{
-    if (!isChannel(p[2]))
-        return false;
-    image_.setEqBypass(p[2], p[3]);
-    return true;
-}
-
-bool SimulatedProcessor::onMatrixCell(const uint8_t *p)
-{
-    const uint8_t row = p[3];
-    const uint8_t col = p[4];
-    if (row >= kMatrixRows || !isChannel(col))
-        return false;
-    image_.setMatrix(row, col, p[5]);
-    return true;
-}
-
-bool SimulatedProcessor::onMasterVolume(const uint8_t *p)
-{
-    image_.setTotalVol(le16(p + 2));
     return true;
 }
 
@@ -474,13 +364,6 @@ bool SimulatedProcessor::onSceneDelete(const uint8_t *p)
     return true;
 }
 
-bool SimulatedProcessor::onNoiseGate(const uint8_t *p)
-{
-    image_.setNoiseGateLevel(p[2]);
-    image_.setNoiseGateEn(p[3]);
-    return true;
-}
-
 bool SimulatedProcessor::onSceneBlockWrite(const uint8_t *p)
 {
     StoredScene *s = scene(p[2]);
@@ -489,13 +372,6 @@ bool SimulatedProcessor::onSceneBlockWrite(const uint8_t *p)
         return false;
     std::copy_n(p + 4, kSceneWriteBlock, s->data.begin() + k * kSceneWriteBlock);
     answer({kClassReply, reply::SceneBlock, p[2], k});
-    return true;
-}
-
-bool SimulatedProcessor::onRoles(const uint8_t *p)
-{
-    for (int ch = 0; ch < kChannels; ++ch)
-        image_.setChName(ch, p[2 + ch]);
     return true;
 }
 

@@ -128,23 +128,10 @@ private:
     StoredScene *scene(uint8_t n);
 
     bool onFactoryReset(const uint8_t *p);
-    bool onInputSource(const uint8_t *p);
-    bool onChannelVolume(const uint8_t *p);
-    bool onChannelMute(const uint8_t *p);
-    bool onHighPass(const uint8_t *p);
-    bool onLowPass(const uint8_t *p);
-    bool onEqBand(const uint8_t *p);
-    bool onDelay(const uint8_t *p);
-    bool onPhase(const uint8_t *p);
-    bool onEqBypass(const uint8_t *p);
-    bool onMatrixCell(const uint8_t *p);
-    bool onMasterVolume(const uint8_t *p);
     bool onSceneSave(const uint8_t *p);
     bool onSceneRecall(const uint8_t *p);
     bool onSceneDelete(const uint8_t *p);
-    bool onNoiseGate(const uint8_t *p);
     bool onSceneBlockWrite(const uint8_t *p);
-    bool onRoles(const uint8_t *p);
     bool onImageBlockWrite(const uint8_t *p);
     bool onFirmwareFrame(const uint8_t *p);
     bool onSetPassword(const uint8_t *p);

@@ -27,14 +27,14 @@ QByteArray hex(const char *s)
     return QByteArray::fromHex(s);
 }
 
-// Bytes no command writes: label, version, password and the reserved ranges.
+// Bytes no command writes: label, version, password and the reserved ranges (which rows
+// these are is checked against the manual in tst_settingstable).
 void randomiseUnwritten(ParameterImage &img, QRandomGenerator &rng)
 {
-    for (const auto &[at, size] : {std::pair{offset::Reserved_0, 19}, std::pair{offset::Reserved_18, 10},
-                                   std::pair{offset::Reserved_1070, 22}, std::pair{offset::Reserved_1116, 204}})
-        for (int i = 0; i < size; ++i)
-            img.data()[at + i] = static_cast<uint8_t>(rng.bounded(256));
-    img.data()[offset::Input_Source] = 0;  // inside the first range, but written by 05 02
+    for (const Setting &s : kSettings)
+        if (s.command == SetCommand::None)
+            for (int i = s.offset; i < s.end(); ++i)
+                img.data()[i] = static_cast<uint8_t>(rng.bounded(256));
 }
 
 // How loud a channel plays, as the sum of its volume and the master volume codes, or
