@@ -27,8 +27,15 @@ using QtCharts::QLogValueAxis;
 using QtCharts::QValueAxis;
 #endif
 
+class CurveLayer;
+
 // One chart of the analysis window: a logarithmic frequency axis from 10 Hz to 24 kHz, a
-// value axis, a fixed set of line series, and a cursor line that follows the mouse.
+// value axis, a fixed set of curves, and a cursor line that follows the mouse.
+//
+// Qt Charts frames the plot (axes, grid, titles, legend), but the curves are drawn by the
+// pane itself: a line series rebuilds its outline path on every change, which for six
+// outputs and their sum took most of a frame. Each curve keeps an empty series only for
+// its legend entry.
 class ChartPane : public QChartView {
     Q_OBJECT
 public:
@@ -44,7 +51,10 @@ public:
     void setAxisTitles(const QString &x, const QString &y);
     // The value axis from lo to hi, ticks on round numbers.
     void setValueRange(double lo, double hi, int ticks);
+    // The curve's legend entry: visible while the curve is shown.
     QLineSeries *series(int index) const { return series_[static_cast<size_t>(index)]; }
+    // The curve as last given to showCurve: (frequency, value) pairs.
+    QVector<QPointF> points(int index) const;
     QValueAxis *valueAxis() const { return valueAxis_; }
     QLogValueAxis *frequencyAxis() const { return frequencyAxis_; }
 
@@ -57,8 +67,7 @@ protected:
 
 private:
     std::vector<QLineSeries *> series_;
-    // What each series was last given: replacing a series costs more than comparing.
-    std::vector<std::pair<std::vector<double>, std::vector<double>>> drawn_;
+    CurveLayer *layer_ = nullptr;
     QLogValueAxis *frequencyAxis_ = nullptr;
     QValueAxis *valueAxis_ = nullptr;
     QGraphicsLineItem *cursor_ = nullptr;

@@ -33,6 +33,7 @@
 
 class QAction;
 class QActionGroup;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -276,6 +277,7 @@ private:
 
     // Event filter parts, one per kind of watched widget; each returns true to consume the event.
     bool markerEvent(QObject *watched, QEvent *event);
+    bool markerKey(QObject *watched, const QKeyEvent *key);
     bool indicatorEvent(int band, QEvent *event);
     bool fieldEvent(QLineEdit *field, const SteppedField &which, QEvent *event);
     int bandMarkerIndex(const QObject *watched) const;

@@ -7,6 +7,8 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <ctime>
+#include <functional>
 #include <memory>
 
 #include "analysis/analysiswindow.h"
@@ -56,6 +58,24 @@ template <typename F> std::vector<double> timeEach(int n, F f)
         ms.push_back(clock.nsecsElapsed() / 1e6);
     }
     return ms;
+}
+
+// Counts the paint events of a widget.
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// CPU time of this thread: on a busy machine it shows the work apart from the waiting.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 // A valid image whose channels all differ from one another and from the other variant,
@@ -389,28 +409,59 @@ QStringList analysisRedraw(const Options &)
     a.sumCheck()->setChecked(true);
     a.resize(1000, 640);
     QApplication::processEvents();
-    const auto redraw = [&a] {
+    Session &session = window.session();
+    // The chart paints what changed in the event loop's next passes, as on screen: the
+    // figure runs from the change to the end of that paint.
+    QWidget *viewport = a.pane(a.tabs()->currentIndex())->viewport();
+    PaintCounter paints;
+    viewport->installEventFilter(&paints);
+    int unpainted = 0;
+    const auto redraw = [&] {
+        const int before = paints.count;
         a.imageChanged();
-        a.pane(a.tabs()->currentIndex())->viewport()->repaint();
+        for (int pass = 0; pass < 10 && paints.count == before; ++pass)
+            QApplication::processEvents();
+        unpainted += paints.count == before;
     };
-    const std::vector<double> band = timeEach(300, [&](int i) {
-        window.session().setBandGain(i % kChannels, (i * 7) % kBands, uint16_t(60 + (i * 37) % 121));
-        redraw();
-    });
-    const std::vector<double> master = timeEach(100, [&](int i) {
-        window.session().setMasterVolume(uint16_t(400 + i % 200));
-        redraw();
-    });
+    // Each edit changes the image as its handler would, then the window recomputes and paints.
+    struct Edit {
+        const char *name;
+        const char *what;
+        int count;
+        std::function<void(int)> change;
+    };
+    const Edit edits[] = {
+        {"band edit", "one output recomputed", 300,
+         [&](int i) { session.setBandGain(i % kChannels, (i * 7) % kBands, uint16_t(60 + (i * 37) % 121)); }},
+        {"crossover edit", "one output recomputed", 300,
+         [&](int i) { session.setFilterFrequency(Filter::HighPass, i % kChannels, uint16_t(40 + (i * 13) % 200)); }},
+        {"volume edit", "one output recomputed", 300,
+         [&](int i) { session.setChannelVolume(i % kChannels, uint16_t(400 + (i * 7) % 200)); }},
+        {"master vol", "all six outputs recomputed", 300,
+         [&](int i) { session.setMasterVolume(uint16_t(400 + i % 200)); }},
+    };
     const int points = int(analysis::analysisGrid().size());
-    return {QStringLiteral("analysis, band edit    %1 (six outputs and their sum, %2 points each, one output "
-                           "recomputed, chart painted; against one 16.7 ms frame)   %3")
-                .arg(spread(band))
-                .arg(points)
-                .arg(ratio(median(band), 16.7)),
-            QStringLiteral("analysis, master vol   %1 (all six outputs recomputed, chart painted; against one 16.7 ms "
-                           "frame)   %2")
-                .arg(spread(master))
-                .arg(ratio(median(master), 16.7))};
+    QStringList lines;
+    for (const Edit &edit : edits) {
+        std::vector<double> cpu;
+        const std::vector<double> ms = timeEach(edit.count, [&](int i) {
+            const double before = threadCpuMs();
+            edit.change(i);
+            redraw();
+            cpu.push_back(threadCpuMs() - before);
+        });
+        lines << QStringLiteral("analysis, %1 %2 (six outputs and their sum, %3 points each, %4, chart painted; "
+                                "CPU median %5 ms; against one 16.7 ms frame)   %6")
+                     .arg(QLatin1String(edit.name), -14)
+                     .arg(spread(ms))
+                     .arg(points)
+                     .arg(QLatin1String(edit.what))
+                     .arg(median(cpu), 0, 'f', 3)
+                     .arg(ratio(median(ms), 16.7));
+    }
+    if (unpainted > 0)
+        lines << QStringLiteral("analysis               %1 edits changed nothing drawn").arg(unpainted);
+    return lines;
 }
 
 }  // namespace korv::bench

@@ -1,4 +1,5 @@
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
@@ -119,10 +120,35 @@ bool Veltrano::markerEvent(QObject *watched, QEvent *event)
         }
         break;
     }
+    case QEvent::KeyPress:
+        return markerKey(watched, static_cast<const QKeyEvent *>(event));
     default:
         break;
     }
     return false;
+}
+
+// A marker shows what is stored, so its arrow keys step the setting it stands for as the
+// matching field's keys do (held down, by the fast step) and the marker follows; on its
+// own the marker would move and leave the setting behind. Up and Down step a band's gain,
+// Left and Right its frequency or a crossover's; Up and Down on a crossover do nothing.
+bool Veltrano::markerKey(QObject *watched, const QKeyEvent *key)
+{
+    const bool vertical = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;
+    const bool horizontal = key->key() == Qt::Key_Left || key->key() == Qt::Key_Right;
+    if (!vertical && !horizontal)
+        return false;
+    const bool up = key->key() == Qt::Key_Up || key->key() == Qt::Key_Right;
+    const StepSpeed speed = key->isAutoRepeat() ? StepSpeed::Fast : StepSpeed::Single;
+    const int band = bandMarkerIndex(watched);
+    if (band >= 0) {
+        stepField(SteppedField{vertical ? FieldKind::BandGain : FieldKind::BandFreq, band}, up, speed, false);
+        placeBandMarker(band);
+    } else if (horizontal) {
+        stepField(SteppedField{watched == highPassMarker ? FieldKind::HighPassFreq : FieldKind::LowPassFreq, 0}, up,
+                  speed, false);
+    }
+    return true;
 }
 
 void Veltrano::Mark_Point_Update_Change(int Band)

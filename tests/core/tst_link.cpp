@@ -194,7 +194,8 @@ void TstLink::frameGuards()
     QCOMPARE(link->idleCountdown(), uint16_t(400));
 
     QByteArrayList expected;
-    if (QTest::currentDataTag() == QByteArray("free"))
+    QFETCH(bool, setGoesOut);
+    if (setGoesOut)
         expected << QByteArray::fromHex("050d5802");
     QFETCH(bool, requestGoesOut);
     if (requestGoesOut)

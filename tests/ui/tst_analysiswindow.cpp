@@ -8,9 +8,11 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QtCharts/QChart>
 #include <QtCharts/QLineSeries>
 
 #include <cmath>
+#include <functional>
 
 #include "analysis/analysiswindow.h"
 #include "analysis/chartpane.h"
@@ -50,7 +52,7 @@ AnalysisWindow &openAnalysis(WindowFixture &f)
 // The points a series holds.
 std::vector<QPointF> pointsOf(AnalysisWindow &w, int tab, int curve)
 {
-    const auto points = w.pane(tab)->series(curve)->points();
+    const auto points = w.pane(tab)->points(curve);
     return std::vector<QPointF>(points.begin(), points.end());
 }
 
@@ -108,6 +110,7 @@ private slots:
     void opensOnceAsANormalWindow();
     void drawsWhatTheCoreComputes();
     void followsABandEditAtOnce();
+    void paintsTheCurvesOnTheAxes();
     void followsADelayEditAtOnce();
     void followsUndo();
     void followsTheProcessorsOwnMasterVolume();
@@ -164,6 +167,43 @@ void TstAnalysisWindow::followsABandEditAtOnce()
     QCOMPARE(w.redraws(), before + 1);
     QVERIFY(std::abs(drawnAt(w, 0, 0, 1000) - 6) < 0.01);
     compareWithCore(w, f.image(), 0);
+}
+
+// The pane draws the curves itself: the painted pixels sit where the axes put the values.
+void TstAnalysisWindow::paintsTheCurvesOnTheAxes()
+{
+    WindowFixture f;
+    QVERIFY(f.goOnline());
+    AnalysisWindow &w = openAnalysis(f);
+    WindowFixture::enter(f.ui().band[kBand1000Hz].gain, QStringLiteral("6"));
+    QCoreApplication::processEvents();
+    analysis::ChartPane &pane = *w.pane(AnalysisWindow::Magnitude);
+    // Where the chart's own axes put a value, in the pane's pixels.
+    const auto at = [&pane](double hz, double db) {
+        const QPointF p = pane.chart()->mapToPosition(QPointF(hz, db), pane.series(0));
+        return QPointF(pane.mapFromScene(pane.chart()->mapToScene(p)));
+    };
+    // Whether a pixel within reach of a point has the look asked for.
+    const auto near = [&pane](QPointF point, int reach, const std::function<bool(QColor)> &is) {
+        const QImage picture = pane.viewport()->grab().toImage();
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx)
+                if (is(picture.pixelColor(qRound(point.x()) + dx, qRound(point.y()) + dy)))
+                    return true;
+        return false;
+    };
+    const auto blue = [](QColor c) { return c.blue() - c.red() > 90; };  // CH1 is 0x1f77b4
+    const auto black = [](QColor c) { return c.lightness() < 90 && c.blue() - c.red() < 40; };
+    // 0 dB and +6 dB lie tens of pixels apart on a scale of some 60 dB.
+    QVERIFY(at(1000, 0).y() - at(1000, 6).y() > 20);
+    QVERIFY(near(at(1000, 6), 1, blue));
+    QVERIFY(!near(at(1000, 0), 3, blue));
+    QVERIFY(near(at(100, 0), 1, blue));
+    QVERIFY(!near(at(1000, 6), 3, black));
+    // CH1 alone is ticked, so the sum, drawn last and wider, lies on it.
+    w.sumCheck()->setChecked(true);
+    QVERIFY(near(at(1000, 6), 0, black));
+    QVERIFY(near(at(100, 0), 0, black));
 }
 
 void TstAnalysisWindow::followsADelayEditAtOnce()

@@ -106,6 +106,13 @@ void TstDelay::sync_data()
     QTest::newRow("refused: CH2 would reach 550") << false << QList<int>{100, 450, 0, 0, 0, 0} << QList<int>{0, 1} << 0
                                                   << "200" << QList<int>{100, 450, 0, 0, 0, 0} << QByteArrayList{}
                                                   << QStringList{"100cm", "450cm", "0cm", "0cm", "0cm", "0cm"};
+    QTest::newRow("refused: CH2 would reach 501") << false << QList<int>{100, 450, 0, 0, 0, 0} << QList<int>{0, 1} << 0
+                                                  << "151" << QList<int>{100, 450, 0, 0, 0, 0} << QByteArrayList{}
+                                                  << QStringList{"100cm", "450cm", "0cm", "0cm", "0cm", "0cm"};
+    QTest::newRow("CH2 reaches exactly 500")
+        << false << QList<int>{100, 450, 0, 0, 0, 0} << QList<int>{0, 1} << 0 << "150"
+        << QList<int>{150, 500, 0, 0, 0, 0} << QByteArrayList{delayFrame(1, 500), delayFrame(0, 150)}
+        << QStringList{"150cm", "500cm", "0cm", "0cm", "0cm", "0cm"};
     QTest::newRow("refused: CH2 would fall below 0")
         << false << QList<int>{100, 20, 0, 0, 0, 0} << QList<int>{0, 1} << 0 << "50" << QList<int>{100, 20, 0, 0, 0, 0}
         << QByteArrayList{} << QStringList{"100cm", "20cm", "0cm", "0cm", "0cm", "0cm"};

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -28,6 +29,9 @@ const QString kHighHeld =
     QStringLiteral("DragPushButton{border-image: url(:/PNG/H_On.png);background-color: transparent;}");
 const QString kLowNormal =
     QStringLiteral("DragPushButton{border-image: url(:/PNG/L_Nor.png);background-color: transparent;}");
+constexpr int kHighPass = -1;  // marker column: a band 0..30 or one of these
+constexpr int kLowPass = -2;
+
 const QString kLowHeld =
     QStringLiteral("DragPushButton{border-image: url(:/PNG/L_On.png);background-color: transparent;}");
 }  // namespace
@@ -41,6 +45,8 @@ private slots:
     void graphicModeStillDragsFrequency();
     void crossoverDrag_data();
     void crossoverDrag();
+    void arrowKeysStepTheSetting_data();
+    void arrowKeysStepTheSetting();
 };
 
 void TstMarkerDrag::bandDrag_data()
@@ -279,6 +285,110 @@ void TstMarkerDrag::crossoverDrag()
         QCOMPARE(w.bandMarker[12]->y(), bandStart.y() - 30);
         bandPointer.release();
     }
+}
+
+
+void TstMarkerDrag::arrowKeysStepTheSetting_data()
+{
+    QTest::addColumn<int>("marker");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("start");          // the stepped setting before: gain code or Hz
+    QTest::addColumn<bool>("held");          // the presses after the first are the key's auto-repeat
+    QTest::addColumn<QList<int>>("values");  // the setting after each press; none: keys that do nothing
+
+    QTest::newRow("band 13 Down three times") << 12 << int(Qt::Key_Down) << 120 << false << QList<int>{119, 118, 117};
+    QTest::newRow("band 13 Up") << 12 << int(Qt::Key_Up) << 120 << false << QList<int>{121};
+    QTest::newRow("band 31 Down held") << 30 << int(Qt::Key_Down) << 120 << true << QList<int>{119, 116, 113};
+    QTest::newRow("band 1 Up held to the top, still sent")
+        << 0 << int(Qt::Key_Up) << 236 << true << QList<int>{237, 240, 240};
+    QTest::newRow("band 13 Left") << 12 << int(Qt::Key_Left) << 1500 << false << QList<int>{1499, 1498};
+    QTest::newRow("band 13 Left held") << 12 << int(Qt::Key_Left) << 1500 << true << QList<int>{1499, 1398, 1297};
+    QTest::newRow("band 8 Right held") << 7 << int(Qt::Key_Right) << 100 << true << QList<int>{101, 112, 123};
+    QTest::newRow("band 8 Right at 20000, still sent") << 7 << int(Qt::Key_Right) << 20000 << false
+                                                         << QList<int>{20000};
+    QTest::newRow("high-pass Right") << kHighPass << int(Qt::Key_Right) << 80 << false << QList<int>{81, 82};
+    QTest::newRow("high-pass Left held") << kHighPass << int(Qt::Key_Left) << 1500 << true << QList<int>{1499, 1398};
+    QTest::newRow("low-pass Left") << kLowPass << int(Qt::Key_Left) << 5000 << false << QList<int>{4999};
+    QTest::newRow("low-pass Right held") << kLowPass << int(Qt::Key_Right) << 100 << true << QList<int>{101, 112};
+    QTest::newRow("high-pass Up does nothing") << kHighPass << int(Qt::Key_Up) << 80 << false << QList<int>{};
+    QTest::newRow("low-pass Down does nothing") << kLowPass << int(Qt::Key_Down) << 5000 << true << QList<int>{};
+}
+
+// Arrow keys on a clicked marker step its setting as the field's keys do and the marker
+// follows what is stored, so choosing the channel again leaves it where it is.
+void TstMarkerDrag::arrowKeysStepTheSetting()
+{
+    QFETCH(int, marker);
+    QFETCH(int, key);
+    QFETCH(int, start);
+    QFETCH(bool, held);
+    QFETCH(QList<int>, values);
+
+    const int band = marker;
+    const bool isBand = band >= 0;
+    const bool highPass = marker == kHighPass;
+    const bool gain = key == Qt::Key_Up || key == Qt::Key_Down;
+    WindowFixture f;
+    ParameterImage &device = f.device.image();
+    if (isBand && gain)
+        device.setEqGain(1, band, uint16_t(start));
+    else if (isBand)
+        device.setEqFreq(1, band, uint16_t(start));
+    else if (highPass)
+        device.setHpfFreq(1, uint16_t(start)), device.setHpfOff(1, 0);
+    else
+        device.setLpfFreq(1, uint16_t(start)), device.setLpfOff(1, 0);
+    const ParameterImage before = device;
+    QVERIFY(f.goOnline());
+    Veltrano &w = *f.window;
+    w.BT_CH_Switch(1);
+    DragPushButton *button = isBand ? w.bandMarker[band] : highPass ? w.highPassMarker : w.lowPassMarker;
+    const QRect placed = button->geometry();
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    f.clearSent();
+
+    const int presses = values.isEmpty() ? 2 : values.size();
+    QByteArrayList expected;
+    int previous = start;
+    for (int i = 0; i < presses; ++i) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), held && i > 0);
+        QApplication::sendEvent(button, &press);
+        if (values.isEmpty())
+            continue;
+        const int v = values[i];
+        if (isBand) {
+            const int hz = gain ? kDefaultBandFrequency[size_t(band)] : v;
+            const int code = gain ? v : 120;
+            QCOMPARE(int(gain ? f.image().eqGain(1, band) : f.image().eqFreq(1, band)), v);
+            QCOMPARE(f.ui().band[band].gain->text(), QString::number((code - 120) / 10.0, 'f', 1));
+            QCOMPARE(f.ui().band[band].freq->text(), QString::number(hz));
+            QCOMPARE(f.ui().band[band].gainSlider->value(), code);
+            QCOMPARE(button->geometry(), QRect(FrequencyToX(hz), GainToY(code) - 5, 11, 11));
+            QCOMPARE(f.ui().band[band].label->geometry(), QRect(FrequencyToX(hz), GainToY(code) - 20, 18, 18));
+            expected << bandFrame(1, band, hz, code, 30);
+            if (gain && v != previous)  // the gain slider's own handler sends it too
+                expected << bandFrame(1, band, hz, code, 30);
+            QCOMPARE(int(w.selection().currentBand), band);
+        } else {
+            QCOMPARE(int(highPass ? f.image().hpfFreq(1) : f.image().lpfFreq(1)), v);
+            QCOMPARE((highPass ? f.ui().Edit_HPF_Freq : f.ui().Edit_LPF_Freq)->text(), QString::number(v));
+            QCOMPARE(button->geometry(), QRect(FrequencyToX(v), placed.y(), 16, 16));
+            expected << (highPass ? filterFrame(true, 1, before.hpfType(1), v, before.hpfSlope(1), 0)
+                                  : filterFrame(false, 1, before.lpfType(1), v, before.lpfSlope(1), 0));
+        }
+        previous = v;
+    }
+    QCOMPARE(f.sent(), expected);
+    QVERIFY(f.imagesAgree());
+    if (values.isEmpty()) {
+        QVERIFY(f.image() == before);
+        QCOMPARE(button->geometry(), placed);
+    }
+
+    const QRect shown = button->geometry();
+    w.BT_CH_Switch(0);
+    w.BT_CH_Switch(1);
+    QCOMPARE(button->geometry(), shown);
 }
 
 QTEST_MAIN(TstMarkerDrag)

@@ -128,6 +128,13 @@ void TstStrip::volumeSync_data()
     QTest::newRow("refused: CH2 would rise above 0 dB")
         << QList<int>{500, 590, 600, 600, 600, 600} << QList<int>{0, 1} << 0 << 520 << QString()
         << QList<int>{500, 590, 600, 600, 600, 600} << QByteArrayList{volumeFrame(0, 500)} << "-10.0dB";
+    QTest::newRow("refused: CH2 one code above 0 dB")
+        << QList<int>{500, 590, 600, 600, 600, 600} << QList<int>{0, 1} << 0 << 511 << QString()
+        << QList<int>{500, 590, 600, 600, 600, 600} << QByteArrayList{volumeFrame(0, 500)} << "-10.0dB";
+    QTest::newRow("CH2 rises to exactly 0 dB")
+        << QList<int>{500, 590, 600, 600, 600, 600} << QList<int>{0, 1} << 0 << 510 << QString()
+        << QList<int>{510, 600, 600, 600, 600, 600} << QByteArrayList{volumeFrame(1, 600), volumeFrame(0, 510)}
+        << "-9.0dB";
     QTest::newRow("refused move of CH4 snaps back and selects it")
         << QList<int>{600, 600, 600, 300, 10, 600} << QList<int>{3, 4} << 3 << 250 << QString()
         << QList<int>{600, 600, 600, 300, 10, 600} << QByteArrayList{volumeFrame(3, 300)} << "-30.0dB";
