@@ -98,6 +98,9 @@ Arrival arrivalOf(const std::vector<double> &impulse, double sampleRate, int fro
             break;
         }
     }
+    std::vector<double> sorted = coarse;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<long>(sorted.size() / 2), sorted.end());
+    a.medianLevel = sorted[sorted.size() / 2];
     a.found = true;
     a.sample = from + first + onset / kArrivalUpsample;
     a.peakSample = from + first + finePeak / kArrivalUpsample;

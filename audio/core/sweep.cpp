@@ -85,4 +85,16 @@ std::vector<double> InverseFilter::deconvolve(const std::vector<double> &recordi
     return inverseRealFft(y, size_);
 }
 
+std::vector<double> InverseFilter::deconvolve(const std::vector<double> &recording, int lead, int length) const
+{
+    const std::vector<double> h = deconvolve(recording);
+    std::vector<double> out(static_cast<size_t>(std::max(length, 0)));
+    const long long size = static_cast<long long>(h.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        const long long at = ((static_cast<long long>(i) - lead) % size + size) % size;
+        out[i] = h[static_cast<size_t>(at)];
+    }
+    return out;
+}
+
 }  // namespace korv::audio

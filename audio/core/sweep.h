@@ -47,6 +47,10 @@ public:
     // there, before the linear response).
     std::vector<double> deconvolve(const std::vector<double> &recording) const;
 
+    // The circular result read from `lead` samples before delay 0 on, for `length` samples:
+    // the window around an impulse that arrives early needs what lies just before it.
+    std::vector<double> deconvolve(const std::vector<double> &recording, int lead, int length) const;
+
     size_t fftSize() const { return size_; }
     const SweepSpec &spec() const { return spec_; }
 

@@ -8,8 +8,6 @@ namespace korv::audio {
 
 namespace {
 
-constexpr double kImpulseAboveNoise = 10;  // 20 dB
-
 int frames(double seconds, double rate)
 {
     return static_cast<int>(std::lround(seconds * rate));
@@ -18,12 +16,10 @@ int frames(double seconds, double rate)
 // The impulse of the sweep that starts at `start` (on the recording's own clock read with
 // `step`), counted from that start.
 std::vector<double> impulseAt(const std::vector<double> &recording, const InverseFilter &inverse, double start,
-                              double step, int length)
+                              double step, int length, int lead)
 {
     const std::vector<double> part = resampled(recording, start, step, static_cast<size_t>(length));
-    std::vector<double> h = inverse.deconvolve(part);
-    h.resize(static_cast<size_t>(length));
-    return h;
+    return inverse.deconvolve(part, lead, lead + length);
 }
 
 std::vector<double> plainPart(const std::vector<double> &recording, int start, int length)
@@ -37,25 +33,10 @@ std::vector<double> plainPart(const std::vector<double> &recording, int start, i
     return part;
 }
 
-// An arrival counts when the impulse's peak stands well above the rest of it past the gap,
-// where only noise is left.
-bool standsOut(const std::vector<double> &h, const Arrival &a, int noiseFrom)
-{
-    double sum = 0;
-    size_t count = 0;
-    for (size_t i = static_cast<size_t>(std::max(noiseFrom, 0)); i < h.size(); ++i, ++count)
-        sum += h[i] * h[i];
-    if (!a.found || count == 0)
-        return a.found;
-    return a.peakLevel > kImpulseAboveNoise * std::sqrt(sum / static_cast<double>(count));
-}
-
 std::vector<double> plainImpulse(const std::vector<double> &recording, const InverseFilter &inverse, int start,
                                  int length)
 {
-    std::vector<double> h = inverse.deconvolve(plainPart(recording, start, length));
-    h.resize(static_cast<size_t>(length));
-    return h;
+    return inverse.deconvolve(plainPart(recording, start, length));
 }
 
 }  // namespace
@@ -126,26 +107,28 @@ TimedResult analyseTimed(const std::vector<float> &recordingIn, const TimedPlan 
     const std::vector<double> rawB = plainImpulse(recording, referenceInverse, l.referenceB, referenceSpan);
     const Arrival a = arrivalOf(rawA, fs, 0, l.gap);
     const Arrival b = arrivalOf(rawB, fs, 0, l.gap);
-    if (!standsOut(rawA, a, l.gap) || !standsOut(rawB, b, l.gap)) {
+    if (!a.standsOut() || !b.standsOut()) {
         r.error = TimedError::NoImpulse;
         return r;
     }
     const double step = (l.referenceB + b.sample - l.referenceA - a.sample) / (l.referenceB - l.referenceA);
     r.driftPpm = (step - 1) * 1e6;
 
+    const int lead = static_cast<int>(std::lround(kImpulseLeadSeconds * fs));
+    r.lead = lead;
     const std::vector<double> reference =
-        impulseAt(recording, referenceInverse, l.referenceA * step, step, referenceSpan);
-    r.impulse = impulseAt(recording, measuredInverse, l.measured * step, step, measuredSpan);
-    r.referenceArrival = arrivalOf(reference, fs, 0, l.gap);
-    r.arrival = arrivalOf(r.impulse, fs, 0, l.gap);
-    if (!standsOut(reference, r.referenceArrival, l.gap) || !standsOut(r.impulse, r.arrival, l.gap)) {
+        impulseAt(recording, referenceInverse, l.referenceA * step, step, referenceSpan, lead);
+    r.impulse = impulseAt(recording, measuredInverse, l.measured * step, step, measuredSpan, lead);
+    r.referenceArrival = arrivalOf(reference, fs, lead, lead + l.gap);
+    r.arrival = arrivalOf(r.impulse, fs, lead, lead + l.gap);
+    if (!r.referenceArrival.standsOut() || !r.arrival.standsOut()) {
         r.error = TimedError::NoImpulse;
         return r;
     }
     r.arrivalMs = (r.arrival.sample - r.referenceArrival.sample) / fs * 1000;
 
     const int noiseFrames = l.referenceA;
-    const int sweepStart = static_cast<int>(std::lround((l.measured + r.arrival.sample) * step));
+    const int sweepStart = static_cast<int>(std::lround((l.measured + r.arrival.sample - lead) * step));
     r.snrDb = snrDb(plainPart(recording, sweepStart, measuredSpec.length), plainPart(recording, 0, noiseFrames), fs,
                     kSweepLowHz, kSweepHighHz);
 

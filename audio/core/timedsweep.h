@@ -57,6 +57,9 @@ enum class TimedError {
 };
 
 constexpr double kClippingDbfs = -1;
+// The impulses keep this much before their sweep's start: room for the left window, and
+// short of a 2^16 sweep's second harmonic (137 ms before the linear response).
+constexpr double kImpulseLeadSeconds = 0.13;
 constexpr double kLowSnrDb = 30;
 
 struct TimedResult {
@@ -65,9 +68,10 @@ struct TimedResult {
     double driftPpm = 0;   // how much faster the input clock runs than the output's
     double snrDb = 0;      // the measured sweep's, over the sweep's band; below kLowSnrDb is worth a warning
     double peakDbfs = 0;   // the recording's highest sample
-    // The measured output's impulse on the line out's clock, index 0 at its sweep's start
-    // (so it holds the stream's latency), and its arrival there.
+    // The measured output's impulse on the line out's clock, index `lead` at its sweep's
+    // start (so the impulse comes the stream's latency later), and its arrival there.
     std::vector<double> impulse;
+    int lead = 0;
     Arrival arrival;
     Arrival referenceArrival;  // reference A's, in its own impulse
     // On the analysis grid below Nyquist, phase relative to the impulse's peak.
