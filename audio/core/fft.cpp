@@ -19,8 +19,7 @@ std::mutex &plannerLock()
 }
 
 // FFTW's buffers, aligned for its SIMD code, freed on scope exit.
-template<typename T>
-struct Buffer {
+template <typename T> struct Buffer {
     explicit Buffer(size_t n) : data(static_cast<T *>(fftw_malloc(sizeof(T) * std::max<size_t>(n, 1)))) {}
     ~Buffer() { fftw_free(data); }
     Buffer(const Buffer &) = delete;

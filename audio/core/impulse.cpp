@@ -67,7 +67,8 @@ Arrival arrivalOf(const std::vector<double> &impulse, double sampleRate, int fro
     from = std::clamp(from, 0, n);
     if (to - from < 2)
         return a;
-    const std::vector<double> part = fadedTop(std::vector<double>(impulse.begin() + from, impulse.begin() + to), sampleRate);
+    const std::vector<double> part =
+        fadedTop(std::vector<double>(impulse.begin() + from, impulse.begin() + to), sampleRate);
     const std::vector<double> coarse = envelope(part);
     const int peak = static_cast<int>(std::max_element(coarse.begin(), coarse.end()) - coarse.begin());
     if (!(coarse[static_cast<size_t>(peak)] > 0))
@@ -82,7 +83,8 @@ Arrival arrivalOf(const std::vector<double> &impulse, double sampleRate, int fro
         envelope(std::vector<double>(part.begin() + first, part.begin() + last), kArrivalUpsample);
     const int fineStart = (start - first) * kArrivalUpsample;
     const int finePeak = static_cast<int>(
-        std::max_element(fine.begin() + fineStart, fine.begin() + (peak - first + 1) * kArrivalUpsample) - fine.begin());
+        std::max_element(fine.begin() + fineStart, fine.begin() + (peak - first + 1) * kArrivalUpsample) -
+        fine.begin());
     const double peakLevel = fine[static_cast<size_t>(finePeak)];
     const double threshold = 20 * std::log10(peakLevel) + kArrivalThresholdDb;
     const auto db = [&fine](int i) {

@@ -19,9 +19,9 @@ namespace korv::audio {
 // to a sample with the impulse's position between samples.
 struct Arrival {
     bool found = false;
-    double sample = 0;      // the arrival, in samples of the impulse (fractional)
-    int peakSample = 0;     // the envelope's peak
-    double peakLevel = 0;   // the envelope there (linear)
+    double sample = 0;       // the arrival, in samples of the impulse (fractional)
+    int peakSample = 0;      // the envelope's peak
+    double peakLevel = 0;    // the envelope there (linear)
     double medianLevel = 0;  // the envelope's median over the searched span: its noise, for a short impulse
     // The peak stands 20 dB above the median: an impulse, not noise (whose peak over a
     // few thousand samples stands about 12 dB above its median).

@@ -54,8 +54,7 @@ double smoothingWidthOctaves(const Smoothing &smoothing, double hz)
     return 1.0 / std::min(smoothing.fraction, kFinestFraction);
 }
 
-std::vector<double> smoothedDb(const std::vector<double> &hz, const std::vector<double> &db,
-                               const Smoothing &smoothing)
+std::vector<double> smoothedDb(const std::vector<double> &hz, const std::vector<double> &db, const Smoothing &smoothing)
 {
     const size_t n = std::min(hz.size(), db.size());
     std::vector<double> out(db.begin(), db.begin() + static_cast<long>(n));

@@ -93,8 +93,7 @@ TimedResult analyseTimed(const std::vector<float> &recordingIn, const TimedPlan 
     }
     const double fs = plan.sampleRate;
     const double amplitude = std::pow(10.0, plan.levelDb / 20);
-    const SweepSpec referenceSpec{clampedSweepLength(plan.referenceLength), fs, kSweepLowHz, kSweepHighHz,
-                                  amplitude};
+    const SweepSpec referenceSpec{clampedSweepLength(plan.referenceLength), fs, kSweepLowHz, kSweepHighHz, amplitude};
     SweepSpec measuredSpec = referenceSpec;
     measuredSpec.length = clampedSweepLength(plan.sweepLength);
     const int referenceSpan = referenceSpec.length + l.gap;
@@ -133,7 +132,9 @@ TimedResult analyseTimed(const std::vector<float> &recordingIn, const TimedPlan 
                     kSweepLowHz, kSweepHighHz);
 
     const std::vector<double> hz = gridBelowNyquist(fs);
-    r.response = measurementOf(hz, windowedResponse(r.impulse, fs, hz, window));
+    WindowOptions around = window;
+    around.origin = r.referenceArrival.sample;
+    r.response = measurementOf(hz, windowedResponse(r.impulse, fs, hz, around));
     return r;
 }
 

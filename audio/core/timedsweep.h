@@ -74,12 +74,14 @@ struct TimedResult {
     int lead = 0;
     Arrival arrival;
     Arrival referenceArrival;  // reference A's, in its own impulse
-    // On the analysis grid below Nyquist, phase relative to the impulse's peak.
+    // On the analysis grid below Nyquist. Time zero (for the phase, and where the windows
+    // are cut around) is the reference's arrival, so the phase holds the output's delay
+    // against the reference and the outputs' phases add up as they do in the car.
     analysis::Measurement response;
     bool ok() const { return error == TimedError::None; }
 };
 
-TimedResult analyseTimed(const std::vector<float> &recording, const TimedPlan &plan,
-                         const WindowOptions &window = {});
+// window's origin is not used: the reference's arrival is.
+TimedResult analyseTimed(const std::vector<float> &recording, const TimedPlan &plan, const WindowOptions &window = {});
 
 }  // namespace korv::audio

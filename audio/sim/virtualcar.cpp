@@ -161,7 +161,8 @@ OutputSetting settingOf(const ParameterImage &image, int ch)
         for (int band = 0; band < kBands; ++band) {
             if (image.eqGain(ch, band) == 120 || image.eqQ(ch, band) == 0)
                 continue;
-            s.sections.push_back(processorBandBiquad(image.eqFreq(ch, band), image.eqGain(ch, band), image.eqQ(ch, band)));
+            s.sections.push_back(
+                processorBandBiquad(image.eqFreq(ch, band), image.eqGain(ch, band), image.eqQ(ch, band)));
         }
     }
     const auto addFilter = [&s](analysis::Pass pass, uint16_t hz, uint8_t slope, uint8_t off, uint8_t type) {
@@ -170,7 +171,8 @@ OutputSetting settingOf(const ParameterImage &image, int ch)
         const analysis::Family family = type == 1   ? analysis::Family::LinkwitzRiley
                                         : type == 2 ? analysis::Family::Bessel
                                                     : analysis::Family::Butterworth;
-        for (const analysis::Biquad &b : analysis::crossoverBiquads(pass, family, slope % 8 + 1, hz, VirtualCar::kSampleRate))
+        for (const analysis::Biquad &b :
+             analysis::crossoverBiquads(pass, family, slope % 8 + 1, hz, VirtualCar::kSampleRate))
             s.sections.push_back(b);
     };
     addFilter(analysis::Pass::HighPass, image.hpfFreq(ch), image.hpfSlope(ch), image.hpfOff(ch), image.hpfType(ch));
@@ -197,7 +199,8 @@ analysis::Biquad processorBandBiquad(double centreHz, int gainCode, int qCode)
 {
     const double gainDb = (gainCode - 120) / 10.0;
     const double q = qCode / 10.0;
-    return analysis::peakingBiquad(centreHz, gainDb, 2 * q / std::pow(10.0, std::abs(gainDb) / 40), VirtualCar::kSampleRate);
+    return analysis::peakingBiquad(centreHz, gainDb, 2 * q / std::pow(10.0, std::abs(gainDb) / 40),
+                                   VirtualCar::kSampleRate);
 }
 
 VirtualCar::VirtualCar(ImageAt image, uint64_t seed) : image_(std::move(image)), random_(seed) {}
@@ -314,7 +317,8 @@ StreamResult VirtualCar::playAndRecord(const StreamRequest &request, const std::
     std::normal_distribution<double> noise(0, std::pow(10.0, kNoiseDbfs / 20));
     result.recording.resize(static_cast<size_t>(recordFrames));
     for (int k = 0; k < recordFrames; ++k)
-        result.recording[static_cast<size_t>(k)] = static_cast<float>(std::clamp(mic[static_cast<size_t>(k)] + noise(random_), -1.0, 1.0));
+        result.recording[static_cast<size_t>(k)] =
+            static_cast<float>(std::clamp(mic[static_cast<size_t>(k)] + noise(random_), -1.0, 1.0));
     if (unplugAfter_ >= 0 && unplugAfter_ < recordFrames) {
         result.recording.resize(static_cast<size_t>(unplugAfter_));
         result.error = AudioError::Unplugged;

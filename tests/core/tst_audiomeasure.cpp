@@ -10,6 +10,7 @@
 #include "audio/core/calibration.h"
 #include "audio/core/fft.h"
 #include "audio/core/impulse.h"
+#include "audio/core/interpolation.h"
 #include "audio/core/measurementfiles.h"
 #include "audio/core/smoothing.h"
 #include "audio/core/sweep.h"
@@ -66,6 +67,8 @@ private slots:
     void sweepLengthLimits();
     void sweepSpendsEqualTimePerOctave_data();
     void sweepSpendsEqualTimePerOctave();
+    void interpolatesBetweenSamples_data();
+    void interpolatesBetweenSamples();
     void deconvolvesPureDelay_data();
     void deconvolvesPureDelay();
     void arrivalOfBurst_data();
@@ -139,6 +142,38 @@ void TestAudioMeasure::sweepSpendsEqualTimePerOctave()
     }
     // Halfway through the sweep (in time) it passes the geometric mean of its ends.
     QCOMPARE(sweepTimeAt(spec, std::sqrt(20.0 * 20000)), spec.length / rate / 2);
+}
+
+void TestAudioMeasure::interpolatesBetweenSamples_data()
+{
+    QTest::addColumn<double>("hz");
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("step");
+    QTest::newRow("100 Hz, half a sample") << 100.0 << 0.5 << 1.0;
+    QTest::newRow("1 kHz, 80 ppm fast") << 1000.0 << 0.0 << 1.00008;
+    QTest::newRow("10 kHz, a quarter") << 10000.0 << 0.25 << 1.0;
+    QTest::newRow("21.6 kHz (0.9 Nyquist), 0.7") << 21600.0 << 0.7 << 1.0;
+    QTest::newRow("whole samples") << 15000.0 << 3.0 << 1.0;
+}
+
+// A sine read between its samples is the sine at those times, within 0.01 dB of its
+// amplitude up to 0.9 of Nyquist (away from the ends, where the kernel runs out of samples).
+void TestAudioMeasure::interpolatesBetweenSamples()
+{
+    QFETCH(double, hz);
+    QFETCH(double, start);
+    QFETCH(double, step);
+    const double fs = 48000;
+    std::vector<double> x(4096);
+    for (size_t n = 0; n < x.size(); ++n)
+        x[n] = std::sin(2 * kPi * hz * static_cast<double>(n) / fs + 0.3);
+    const std::vector<double> y = resampled(x, start, step, 3500);
+    const double limit = std::pow(10.0, 0.01 / 20) - 1;
+    for (size_t i = 100; i < y.size(); ++i) {
+        const double t = start + static_cast<double>(i) * step;
+        const double exact = std::sin(2 * kPi * hz * t / fs + 0.3);
+        QVERIFY2(std::abs(y[i] - exact) < limit, qPrintable(QStringLiteral("%1: %2").arg(t).arg(y[i] - exact)));
+    }
 }
 
 void TestAudioMeasure::deconvolvesPureDelay_data()
@@ -386,15 +421,16 @@ void TestAudioMeasure::readsCalibration_data()
     QTest::addColumn<double>("lastHz");
     QTest::addColumn<double>("lastDb");
     QTest::newRow("quoted Sens Factor with serial, tabs")
-        << QByteArray("\"Sens Factor =-1.378dB, SERNO: 7023270\"\n10.054\t-0.5\n20.11\t-0.25\n20000\t1.5\n") << 3 << false
-        << true << -1.378 << 20000.0 << 1.5;
+        << QByteArray("\"Sens Factor =-1.378dB, SERNO: 7023270\"\n10.054\t-0.5\n20.11\t-0.25\n20000\t1.5\n") << 3
+        << false << true << -1.378 << 20000.0 << 1.5;
     QTest::newRow("bare Sens Factor, phase, comments")
         << QByteArray("* mic 42\nSens Factor = .75 dB\n# f dB deg\n20 0.1 3\n1000 0 0\n") << 2 << true << true << 0.75
         << 1000.0 << 0.0;
-    QTest::newRow("no header, commas, CRLF, BOM")
-        << QByteArray("\xEF\xBB\xBF" "20,1.25\r\n40,1\r\n\r\n80,0.5\r\n") << 3 << false << false << 0.0 << 80.0 << 0.5;
-    QTest::newRow("lower case, semicolons") << QByteArray("sens factor=2dB\n100;1\n200;2") << 2 << false << true << 2.0
-                                            << 200.0 << 2.0;
+    QTest::newRow("no header, commas, CRLF, BOM") << QByteArray("\xEF\xBB\xBF"
+                                                                "20,1.25\r\n40,1\r\n\r\n80,0.5\r\n")
+                                                  << 3 << false << false << 0.0 << 80.0 << 0.5;
+    QTest::newRow("lower case, semicolons")
+        << QByteArray("sens factor=2dB\n100;1\n200;2") << 2 << false << true << 2.0 << 200.0 << 2.0;
 }
 
 void TestAudioMeasure::readsCalibration()
@@ -435,14 +471,14 @@ void TestAudioMeasure::refusesCalibration_data()
     QTest::newRow("equal frequencies") << QByteArray("20 1\n\n20 2\n") << CalibrationError::BadFrequency << 3;
     QTest::newRow("falling frequencies") << QByteArray("20 1\n40 1\n30 1\n") << CalibrationError::BadFrequency << 3;
     QTest::newRow("zero frequency") << QByteArray("0 1\n40 1\n") << CalibrationError::BadFrequency << 1;
-    QTest::newRow("Sens Factor without number") << QByteArray("Sens Factor =dB\n20 1\n40 1\n")
-                                                << CalibrationError::BadSensFactor << 1;
-    QTest::newRow("Sens Factor without =") << QByteArray("Sens Factor -1\n20 1\n40 1\n")
-                                           << CalibrationError::BadSensFactor << 1;
+    QTest::newRow("Sens Factor without number")
+        << QByteArray("Sens Factor =dB\n20 1\n40 1\n") << CalibrationError::BadSensFactor << 1;
+    QTest::newRow("Sens Factor without =")
+        << QByteArray("Sens Factor -1\n20 1\n40 1\n") << CalibrationError::BadSensFactor << 1;
     QTest::newRow("two Sens Factors") << QByteArray("Sens Factor=1\n*\nSens Factor=2\n20 1\n40 1\n")
                                       << CalibrationError::BadSensFactor << 3;
-    QTest::newRow("Sens Factor after the points") << QByteArray("20 1\n40 1\nSens Factor=2\n")
-                                                  << CalibrationError::BadSensFactor << 3;
+    QTest::newRow("Sens Factor after the points")
+        << QByteArray("20 1\n40 1\nSens Factor=2\n") << CalibrationError::BadSensFactor << 3;
     QTest::newRow("too large") << QByteArray(kMaxCalibrationBytes + 1, ' ') << CalibrationError::TooLarge << 0;
 }
 
@@ -485,7 +521,8 @@ void TestAudioMeasure::writesRewText()
     m.hz = {20, 1000.5, 19999.75};
     m.db = {-3.25, 80, -0.0625};
     m.degrees = {-179.5, 12, 0.125};
-    const QByteArray text = rewText(m, {QStringLiteral("Korvelonia measurement, CH1 FL"), QStringLiteral("Arrival 1.458 ms")});
+    const QByteArray text =
+        rewText(m, {QStringLiteral("Korvelonia measurement, CH1 FL"), QStringLiteral("Arrival 1.458 ms")});
     QCOMPARE(text, QByteArray("* Korvelonia measurement, CH1 FL\n"
                               "* Arrival 1.458 ms\n"
                               "* Freq(Hz) SPL(dB) Phase(degrees)\n"
