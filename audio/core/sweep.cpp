@@ -53,7 +53,7 @@ std::vector<double> logSweep(const SweepSpec &spec)
 }
 
 InverseFilter::InverseFilter(const SweepSpec &spec, int maxRecording)
-    : spec_(spec), size_(fftSizeFor(static_cast<size_t>(std::max(maxRecording, 1)) + static_cast<size_t>(spec.length)))
+    : spec_(spec), size_(fftSizeFor(static_cast<size_t>(std::max(maxRecording, spec.length))))
 {
     const std::vector<std::complex<double>> x = realFft(logSweep(spec), size_);
     double largest = 0;

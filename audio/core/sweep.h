@@ -42,9 +42,11 @@ public:
     InverseFilter(const SweepSpec &spec, int maxRecording);
 
     // The impulse response of the system that turned the sweep into the recording, by
-    // circular deconvolution over fftSize() samples: index i is a delay of i samples, the
-    // last samples are negative delays (harmonic distortion products of a log sweep come
-    // there, before the linear response).
+    // circular deconvolution over fftSize() samples (the recording's length rounded up to
+    // an FFT size: a recording that holds the whole response to the sweep is the circular
+    // convolution of the two, so nothing wraps): index i is a delay of i samples, the last
+    // samples are negative delays (harmonic distortion products of a log sweep come there,
+    // before the linear response).
     std::vector<double> deconvolve(const std::vector<double> &recording) const;
 
     // The circular result read from `lead` samples before delay 0 on, for `length` samples:
