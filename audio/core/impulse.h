@@ -16,7 +16,8 @@ namespace korv::audio {
 // so it is the band-limited envelope, not a guess), and the crossing lies between two of
 // those points, one below the threshold and one at or above it, read between them by a
 // straight line in dB. Read at whole samples only, a steep onset's crossing moved by up
-// to a sample with the impulse's position between samples.
+// to a sample with the impulse's position between samples. A band-limited impulse (a
+// subwoofer's) has a wide envelope, so its onset reads earlier than the sound's flight.
 struct Arrival {
     bool found = false;
     double sample = 0;       // the arrival, in samples of the impulse (fractional)

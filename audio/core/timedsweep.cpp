@@ -13,8 +13,8 @@ int frames(double seconds, double rate)
     return static_cast<int>(std::lround(seconds * rate));
 }
 
-// The impulse of the sweep that starts at `start` (on the recording's own clock read with
-// `step`), counted from that start.
+// The impulse of the sweep that starts at `start`, the recording read every `step` of its
+// own samples; index `lead` is the sweep's start.
 std::vector<double> impulseAt(const std::vector<double> &recording, const InverseFilter &inverse, double start,
                               double step, int length, int lead)
 {
