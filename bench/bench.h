@@ -26,6 +26,7 @@ QStringList undoFullChange(const Options &options);   // window.cpp
 QStringList undoOneBand(const Options &options);      // window.cpp
 QStringList compareSwitch(const Options &options);    // window.cpp
 QStringList analysisRedraw(const Options &options);   // window.cpp
+QStringList deconvolution(const Options &options);    // audio.cpp
 
 // A process started with --child MODE: shows one window and reports on stdout.
 int runChild(const QString &mode);

@@ -19,7 +19,7 @@ const struct {
     {"idle", idleWakeUps},        {"read-back", readBackTime}, {"drag", markerDrag},
     {"switch", channelSwitch},    {"refresh", readBackRefresh}, {"undo-band", undoOneBand},
     {"undo", undoFullChange},     {"ab", compareSwitch},        {"analysis", analysisRedraw},
-    {"start-up", startUp},
+    {"start-up", startUp},        {"deconvolution", deconvolution},
 };
 
 }  // namespace

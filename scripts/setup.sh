@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config ccache qtbase5-dev libqt5charts5-dev libhidapi-dev libudev-dev libcli11-dev fonts-wqy-microhei)
+packages=(build-essential cmake pkg-config ccache qtbase5-dev libqt5charts5-dev libhidapi-dev libudev-dev libcli11-dev libfftw3-dev libsndfile1-dev fonts-wqy-microhei)
 # KORV_QT_MAJOR=6 scripts/setup.sh builds against Qt 6 instead.
 qt_major="${KORV_QT_MAJOR:-5}"
 if [ "$qt_major" = 6 ] || [ "${KORV_CHECKS:-0}" = 1 ]; then packages+=(qt6-base-dev qt6-charts-dev); fi
