@@ -437,7 +437,7 @@ QStringList analysisRedraw(const Options &)
          [&](int i) { session.setFilterFrequency(Filter::HighPass, i % kChannels, uint16_t(40 + (i * 13) % 200)); }},
         {"volume edit", "one output recomputed", 300,
          [&](int i) { session.setChannelVolume(i % kChannels, uint16_t(400 + (i * 7) % 200)); }},
-        {"master vol", "all six outputs recomputed", 300,
+        {"master vol", "all six outputs rescaled", 300,
          [&](int i) { session.setMasterVolume(uint16_t(400 + i % 200)); }},
     };
     const int points = int(analysis::analysisGrid().size());

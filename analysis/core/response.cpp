@@ -1,6 +1,7 @@
 #include "analysis/core/response.h"
 
 #include <cmath>
+#include <optional>
 
 namespace korv::analysis {
 
@@ -148,17 +149,37 @@ std::vector<double> groupDelayMs(const ComplexCurve &curve)
 
 bool OutputSet::update(const ParameterImage &image)
 {
+    // The master volume scales every output by one gain, so a master-volume drag rescales
+    // the six curves instead of recomputing their filters.
+    const uint16_t master = image.totalVol();
+    const double masterGain = std::pow(10.0, (volumeDb(master) - volumeDb(kUnityMasterVolume)) / 20);
+    std::optional<ParameterImage> atUnity;
     bool changed = false;
     for (int ch = 0; ch < kChannels; ++ch) {
-        const OutputKey key = outputKey(image, ch);
+        OutputKey key = outputKey(image, ch);
+        key[0] = key[1] = 0;  // the master volume's bytes
         const size_t c = static_cast<size_t>(ch);
-        if (valid_ && key == keys_[c])
+        const bool reshaped = !valid_ || key != keys_[c];
+        if (reshaped) {
+            if (!atUnity) {
+                atUnity = image;
+                atUnity->setTotalVol(kUnityMasterVolume);
+            }
+            keys_[c] = key;
+            unity_[c] = outputResponse(*atUnity, ch, analysisGrid());
+        }
+        if (!reshaped && master == master_)
             continue;
-        keys_[c] = key;
-        curves_[c] = outputResponse(image, ch, analysisGrid());
+        ComplexCurve &curve = curves_[c];
+        curve = unity_[c];
+        for (size_t i = 0; i < curve.size(); ++i) {
+            curve.value[i] *= masterGain;
+            curve.slope[i] *= masterGain;
+        }
         ++revisions_[c];
         changed = true;
     }
+    master_ = master;
     valid_ = true;
     return changed;
 }

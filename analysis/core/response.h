@@ -54,8 +54,13 @@ public:
     int revision(int ch) const { return revisions_[static_cast<size_t>(ch)]; }
 
 private:
+    // The code of a master volume of 0 dB.
+    static constexpr uint16_t kUnityMasterVolume = 600;
     std::array<ComplexCurve, kChannels> curves_;
+    // Each output at a master volume of 0 dB, recomputed only when its own settings change.
+    std::array<ComplexCurve, kChannels> unity_;
     std::array<OutputKey, kChannels> keys_{};
+    uint16_t master_ = 0;
     std::array<int, kChannels> revisions_{};
     bool valid_ = false;
 };

@@ -449,6 +449,20 @@ void TestAnalysisResponse::outputSetRecomputesOnlyChangedOutputs()
     image.setTotalVol(500);
     QVERIFY(set.update(image));
     QVERIFY(std::abs(magnitudeDb(set.output(0))[0] + 10) < 1e-9);
+    // A master volume rescales the outputs it does not recompute: each must still equal its
+    // direct response, value and slope, also after a band edit made at that master volume.
+    image.setEqGain(2, 5, 30);
+    image.setChDelay(2, 77);
+    QVERIFY(set.update(image));
+    image.setTotalVol(123);
+    QVERIFY(set.update(image));
+    for (int ch = 0; ch < kChannels; ++ch) {
+        const ComplexCurve expected = outputResponse(image, ch, analysisGrid());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            QVERIFY(std::abs(set.output(ch).value[i] - expected.value[i]) <= 1e-12 * std::abs(expected.value[i]) + 1e-15);
+            QVERIFY(std::abs(set.output(ch).slope[i] - expected.slope[i]) <= 1e-12 * std::abs(expected.slope[i]) + 1e-15);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAnalysisResponse)

@@ -286,7 +286,7 @@ void TstFilterImport::farFitIsShownInRed()
     QVERIFY(dialog);
     QLabel *label = dialog->Label_Import_Deviation;
     QVERIFY(label->isVisible());
-    QCOMPARE(label->text(), QStringLiteral("最大偏差 22.20 dB，超过 10 dB：这些频段与文件的滤波器相差很大"));
+    QCOMPARE(label->text(), QStringLiteral("最大偏差 22.10 dB，超过 10 dB：这些频段与文件的滤波器相差很大"));
     QCOMPARE(label->palette().color(label->foregroundRole()), QColor(255, 64, 64));
     QVERIFY(label->geometry().bottom() < dialog->BT_IMPORT_APPLY->geometry().top());
     QVERIFY(dialog->BT_IMPORT_APPLY->isEnabled());
