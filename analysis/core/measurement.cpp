@@ -15,8 +15,17 @@ bool isSeparator(char c)
     return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r';
 }
 
-// The numbers of one line; false when any field is not a finite number.
-bool readNumbers(const QByteArray &line, std::vector<double> &numbers)
+MeasurementRead refused(MeasurementError error, int line)
+{
+    MeasurementRead r;
+    r.error = error;
+    r.line = line;
+    return r;
+}
+
+}  // namespace
+
+bool readNumberLine(const QByteArray &line, std::vector<double> &numbers)
 {
     numbers.clear();
     int i = 0;
@@ -42,16 +51,6 @@ bool readNumbers(const QByteArray &line, std::vector<double> &numbers)
     return true;
 }
 
-MeasurementRead refused(MeasurementError error, int line)
-{
-    MeasurementRead r;
-    r.error = error;
-    r.line = line;
-    return r;
-}
-
-}  // namespace
-
 MeasurementRead parseMeasurement(const QByteArray &bytes)
 {
     if (bytes.size() > kMaxMeasurementBytes)
@@ -72,7 +71,7 @@ MeasurementRead parseMeasurement(const QByteArray &bytes)
         ++lineNumber;
         if (line.isEmpty() || line.startsWith('*') || line.startsWith('#'))
             continue;
-        if (!readNumbers(line, numbers) || numbers.size() < 2)
+        if (!readNumberLine(line, numbers) || numbers.size() < 2)
             return refused(MeasurementError::NotNumbers, lineNumber);
         const int n = static_cast<int>(numbers.size());
         if (columns != 0 && n != columns)

@@ -35,6 +35,10 @@ struct MeasurementRead {
     bool ok() const { return error == MeasurementError::None; }
 };
 
+// The numbers of one data line, separated by blanks, tabs, commas or semicolons, read in the
+// C locale; false when any field is not a finite number or there are more than three.
+bool readNumberLine(const QByteArray &line, std::vector<double> &numbers);
+
 // Reads the whole file's bytes; on any fault the measurement is empty.
 MeasurementRead parseMeasurement(const QByteArray &bytes);
 

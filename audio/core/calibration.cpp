@@ -7,35 +7,6 @@ namespace korv::audio {
 
 namespace {
 
-bool isSeparator(char c)
-{
-    return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\r';
-}
-
-// The numbers of one line; false when any field is not a finite number or there are more than three.
-bool readNumbers(const QByteArray &line, std::vector<double> &numbers)
-{
-    numbers.clear();
-    int i = 0;
-    const int n = line.size();
-    while (i < n) {
-        while (i < n && isSeparator(line[i]))
-            ++i;
-        if (i >= n)
-            break;
-        int end = i;
-        while (end < n && !isSeparator(line[end]))
-            ++end;
-        bool ok = false;
-        const double v = line.mid(i, end - i).toDouble(&ok);
-        if (!ok || !std::isfinite(v) || numbers.size() == 3)
-            return false;
-        numbers.push_back(v);
-        i = end;
-    }
-    return true;
-}
-
 // `Sens Factor =-1.23dB, SERNO: 7000000`, perhaps in quotes: true when the line is one,
 // with ok telling whether its number read.
 bool readSensFactor(QByteArray line, double &value, bool &ok)
@@ -110,7 +81,7 @@ CalibrationRead parseCalibration(const QByteArray &bytes)
             c.sensFactorDb = sens;
             continue;
         }
-        if (!readNumbers(line, numbers) || numbers.size() < 2)
+        if (!analysis::readNumberLine(line, numbers) || numbers.size() < 2)
             return refused(CalibrationError::NotNumbers, lineNumber);
         if (columns != 0 && numbers.size() != columns)
             return refused(CalibrationError::ColumnsDiffer, lineNumber);
