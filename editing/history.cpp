@@ -1,6 +1,7 @@
 #include "editing/history.h"
 
 #include "device/clock.h"
+#include "model/settingstable.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -14,19 +15,12 @@ namespace korv {
 
 namespace {
 
-// The 16-bit fields; a change to either byte of one is a change to the field.
-constexpr std::array<std::pair<int, int>, 6> kWordFields = {{{offset::Total_Vol, offset::CH_Name},
-                                                             {offset::CH_Vol, offset::CH_Mute},
-                                                             {offset::CH_Delay, offset::CH_Phase},
-                                                             {offset::EQ_Freq, offset::EQ_Q},
-                                                             {offset::HPF_Freq, offset::HPF_Slope},
-                                                             {offset::LPF_Freq, offset::LPF_Slope}}};
-
+// A change to either byte of a 16-bit field is a change to the field.
 int fieldStart(int at)
 {
-    for (const auto &[begin, end] : kWordFields)
-        if (at >= begin && at < end)
-            return begin + ((at - begin) & ~1);
+    for (const Setting &s : kSettings)
+        if (s.width == 2 && at >= s.offset && at < s.end())
+            return s.offset + ((at - s.offset) & ~1);
     return at;
 }
 
