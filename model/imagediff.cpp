@@ -10,14 +10,14 @@ namespace {
 // The steps of the speaker-safe order, in sending order.
 enum Stage { Muting, Quieter, Settings, Shapes, Louder, Adding, Unmuting, kStages };
 
-int elementsOf(const CommandSpec &c)
+int elementsOf(const CommandRow &c)
 {
     return c.address == CommandAddress::AllChannels ? kChannels : 1;
 }
 
 // Whether the values a command carries for a target differ between the two images: then
 // the command `to` asks for is needed.
-bool differs(const CommandSpec &c, const ParameterImage &from, const ParameterImage &to, int target)
+bool differs(const CommandRow &c, const ParameterImage &from, const ParameterImage &to, int target)
 {
     const int first = targetElement(c, target);
     for (int f = 0; f < c.fieldCount; ++f) {
@@ -30,7 +30,7 @@ bool differs(const CommandSpec &c, const ParameterImage &from, const ParameterIm
 }
 
 // Mute, volume and routing go early or late by the way they change.
-Stage stageOf(const CommandSpec &c, const ParameterImage &from, const ParameterImage &to, int target)
+Stage stageOf(const CommandRow &c, const ParameterImage &from, const ParameterImage &to, int target)
 {
     const ImageField lead = c.fields[0];
     const int e = targetElement(c, target);
@@ -49,7 +49,7 @@ Stage stageOf(const CommandSpec &c, const ParameterImage &from, const ParameterI
     return Settings;
 }
 
-bool perChannel(const CommandSpec &c)
+bool perChannel(const CommandRow &c)
 {
     return c.address == CommandAddress::Channel || c.address == CommandAddress::ChannelBand;
 }
@@ -61,7 +61,7 @@ std::vector<Payload> imageDifference(const ParameterImage &from, const Parameter
     std::array<std::vector<Payload>, kStages> stages;
 
     // The processor's own settings first within each step, then output by output.
-    for (const CommandSpec &c : kCommands) {
+    for (const CommandRow &c : kCommands) {
         if (c.command == SetCommand::None || perChannel(c))
             continue;
         for (int target = 0; target < c.targets(); ++target)
@@ -71,7 +71,7 @@ std::vector<Payload> imageDifference(const ParameterImage &from, const Parameter
     std::vector<Payload> shape;
     for (int ch = 0; ch < kChannels; ++ch) {
         shape.clear();
-        for (const CommandSpec &c : kCommands) {
+        for (const CommandRow &c : kCommands) {
             if (!perChannel(c))
                 continue;
             const int first = c.address == CommandAddress::ChannelBand ? ch * kBands : ch;
@@ -127,7 +127,7 @@ constexpr NamedFlag kNamedFlags[] = {
 };
 
 // The target a payload addresses, or -1 when its address lies outside the processor.
-int targetOf(const CommandSpec &c, const Payload &p)
+int targetOf(const CommandRow &c, const Payload &p)
 {
     switch (c.address) {
     case CommandAddress::None:
@@ -182,7 +182,7 @@ ImageChanges changesOf(const std::vector<Payload> &commands)
     for (const Payload &p : commands) {
         if (p.len < 3 || p.bytes[0] != kClassSet)
             continue;
-        const CommandSpec *c = settingCommandByCode(p.bytes[1]);
+        const CommandRow *c = settingCommandByCode(p.bytes[1]);
         if (!c)
             continue;
         const int target = targetOf(*c, p);

@@ -40,7 +40,7 @@ Writer request(uint8_t code)
 }
 
 // The address bytes of a target, as the command's address puts them.
-void address(Writer &w, const CommandSpec &c, int target)
+void address(Writer &w, const CommandRow &c, int target)
 {
     switch (c.address) {
     case CommandAddress::None:
@@ -67,19 +67,19 @@ void value(Writer &w, const Setting &s, int code)
         w.u8(code);
 }
 
-bool validTarget(const CommandSpec &c, int target)
+bool validTarget(const CommandRow &c, int target)
 {
     return c.command != SetCommand::None && target >= 0 && target < c.targets();
 }
 
 // Class, code, address, then every value the command carries, each in its field's width.
-template <typename Code> Payload build(const CommandSpec &spec, int target, Code code)
+template <typename Code> Payload build(const CommandRow &row, int target, Code code)
 {
-    Writer w = set(spec.code);
-    address(w, spec, target);
-    const int elements = spec.address == CommandAddress::AllChannels ? kChannels : 1;
-    for (int f = 0; f < spec.fieldCount; ++f) {
-        const Setting &s = setting(spec.fields[static_cast<size_t>(f)]);
+    Writer w = set(row.code);
+    address(w, row, target);
+    const int elements = row.address == CommandAddress::AllChannels ? kChannels : 1;
+    for (int f = 0; f < row.fieldCount; ++f) {
+        const Setting &s = setting(row.fields[static_cast<size_t>(f)]);
         for (int e = 0; e < elements; ++e)
             value(w, s, code(s, e));
     }
@@ -90,26 +90,26 @@ template <typename Code> Payload build(const CommandSpec &spec, int target, Code
 Payload unchecked(SetCommand c, int target, std::initializer_list<int> codes)
 {
     const int *next = codes.begin();
-    return build(commandSpec(c), target, [&next](const Setting &, int) { return *next++; });
+    return build(commandRow(c), target, [&next](const Setting &, int) { return *next++; });
 }
 
 }  // namespace
 
 Payload command(SetCommand c, const ParameterImage &img, int target)
 {
-    const CommandSpec &spec = commandSpec(c);
-    if (!validTarget(spec, target))
+    const CommandRow &row = commandRow(c);
+    if (!validTarget(row, target))
         return {};
-    const int first = targetElement(spec, target);
-    return build(spec, target, [&img, first](const Setting &s, int e) { return img.value(s.field, first + e); });
+    const int first = targetElement(row, target);
+    return build(row, target, [&img, first](const Setting &s, int e) { return img.value(s.field, first + e); });
 }
 
 Payload commandWith(SetCommand c, int target, const int *codes)
 {
-    const CommandSpec &spec = commandSpec(c);
-    if (!validTarget(spec, target))
+    const CommandRow &row = commandRow(c);
+    if (!validTarget(row, target))
         return {};
-    return build(spec, target, [&codes](const Setting &, int) { return *codes++; });
+    return build(row, target, [&codes](const Setting &, int) { return *codes++; });
 }
 
 Payload factoryReset()
@@ -260,7 +260,7 @@ bool applySettingCommand(ParameterImage &img, const uint8_t *p, int len)
 {
     if (len < 2 || p[0] != kClassSet)
         return false;
-    const CommandSpec *c = settingCommandByCode(p[1]);
+    const CommandRow *c = settingCommandByCode(p[1]);
     if (!c || len != c->length())
         return false;
     int target = 0;

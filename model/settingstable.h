@@ -190,7 +190,7 @@ constexpr auto Sent = Unsent::No;
 }  // namespace settings_detail
 
 // The parameter memory, row by row. A new setting is a new row (and a new SetCommand and
-// CommandSpec where it travels in a command of its own).
+// CommandRow where it travels in a command of its own).
 constexpr std::array<Setting, kFieldCount> kSettings = [] {
     using namespace settings_detail;
     using F = ImageField;
@@ -240,7 +240,7 @@ constexpr const Setting &setting(ImageField f)
 }
 
 // What a set command carries and where it goes in a difference.
-struct CommandSpec {
+struct CommandRow {
     SetCommand command;
     uint8_t code;  // payload byte 1 after kClassSet
     CommandAddress address;
@@ -290,12 +290,12 @@ struct CommandSpec {
 };
 
 // Indexed by SetCommand; the None entry carries nothing.
-constexpr std::array<CommandSpec, kCommandCount> kCommands = [] {
+constexpr std::array<CommandRow, kCommandCount> kCommands = [] {
     using F = ImageField;
     using A = CommandAddress;
     using O = SafeOrder;
     using C = SetCommand;
-    return std::array<CommandSpec, kCommandCount>{{
+    return std::array<CommandRow, kCommandCount>{{
         // clang-format off
         {C::None,          0,                  A::None,        O::Setting, 0, {}},
         {C::InputSource,   cmd::InputSource,   A::None,        O::Setting, 1, {F::Input_Source}},
@@ -315,22 +315,22 @@ constexpr std::array<CommandSpec, kCommandCount> kCommands = [] {
     }};
 }();
 
-constexpr const CommandSpec &commandSpec(SetCommand c)
+constexpr const CommandRow &commandRow(SetCommand c)
 {
     return kCommands[static_cast<size_t>(c)];
 }
 
 // The command with this code after kClassSet, or nullptr.
-constexpr const CommandSpec *settingCommandByCode(uint8_t code)
+constexpr const CommandRow *settingCommandByCode(uint8_t code)
 {
-    for (const CommandSpec &c : kCommands)
+    for (const CommandRow &c : kCommands)
         if (c.command != SetCommand::None && c.code == code)
             return &c;
     return nullptr;
 }
 
 // The element of a field that a command's target writes (AllChannels: the first).
-constexpr int targetElement(const CommandSpec &c, int target)
+constexpr int targetElement(const CommandRow &c, int target)
 {
     return c.address == CommandAddress::AllChannels ? 0 : target;
 }
@@ -367,7 +367,7 @@ constexpr bool commandsMatchRows()
         if (s.path != nullptr && s.command == SetCommand::None)
             return false;
         if (s.command != SetCommand::None) {
-            const CommandSpec &c = commandSpec(s.command);
+            const CommandRow &c = commandRow(s.command);
             bool named = false;
             for (int i = 0; i < c.fieldCount; ++i)
                 named = named || c.fields[static_cast<size_t>(i)] == s.field;
@@ -376,7 +376,7 @@ constexpr bool commandsMatchRows()
         }
     }
     for (int i = 0; i < kCommandCount; ++i) {
-        const CommandSpec &c = kCommands[static_cast<size_t>(i)];
+        const CommandRow &c = kCommands[static_cast<size_t>(i)];
         if (static_cast<int>(c.command) != i || c.length() > kMaxPayload)
             return false;
         for (int f = 0; f < c.fieldCount; ++f)
@@ -389,7 +389,7 @@ constexpr bool commandsMatchRows()
 // A command's fields must all have the extent its address reaches.
 constexpr bool addressesMatchExtents()
 {
-    for (const CommandSpec &c : kCommands) {
+    for (const CommandRow &c : kCommands) {
         for (int f = 0; f < c.fieldCount; ++f) {
             const Extent e = setting(c.fields[static_cast<size_t>(f)]).extent;
             const bool ok = (c.address == CommandAddress::None && e == Extent::Single) ||

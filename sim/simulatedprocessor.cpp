@@ -264,7 +264,7 @@ void SimulatedProcessor::receive(const Report &r)
     const uint8_t *payload = r.data() + 5;
     // Every command that writes a setting works as the settings table says.
     if (payload[0] == kClassSet) {
-        if (const CommandSpec *setting = settingCommandByCode(payload[1])) {
+        if (const CommandRow *setting = settingCommandByCode(payload[1])) {
             if (len != setting->length())
                 return reject(r, "unexpected payload length");
             replySeq_ = r[3];

@@ -11,7 +11,7 @@ constexpr int kMinSweepLength = 1 << 16;
 constexpr int kMaxSweepLength = 1 << 20;
 constexpr int kDefaultSweepLength = 1 << 18;
 
-struct SweepSpec {
+struct SweepShape {
     int length = kDefaultSweepLength;  // samples, kMinSweepLength..kMaxSweepLength
     double sampleRate = 48000;
     double lowHz = kSweepLowHz;
@@ -26,10 +26,10 @@ int clampedSweepLength(int length);
 // that every octave takes the same time. Its ends fade with half-Hann ramps: in over the
 // first twelfth of an octave (about one period at 20 Hz for the default length), out over
 // the last 24th, so that neither end clicks.
-std::vector<double> logSweep(const SweepSpec &spec);
+std::vector<double> logSweep(const SweepShape &shape);
 
 // The seconds the sweep takes to reach hz from its start.
-double sweepTimeAt(const SweepSpec &spec, double hz);
+double sweepTimeAt(const SweepShape &shape, double hz);
 
 // The sweep's inverse filter, kept as a spectrum: conj(X) / (|X|^2 + r) with r a millionth
 // of the largest |X|^2 (so no bin is divided by almost nothing), times a band window that is
@@ -39,7 +39,7 @@ double sweepTimeAt(const SweepSpec &spec, double hz);
 class InverseFilter {
 public:
     // For recordings of up to maxRecording samples.
-    InverseFilter(const SweepSpec &spec, int maxRecording);
+    InverseFilter(const SweepShape &shape, int maxRecording);
 
     // The impulse response of the system that turned the sweep into the recording, by
     // circular deconvolution over fftSize() samples (the recording's length rounded up to
@@ -54,10 +54,10 @@ public:
     std::vector<double> deconvolve(const std::vector<double> &recording, int lead, int length) const;
 
     size_t fftSize() const { return size_; }
-    const SweepSpec &spec() const { return spec_; }
+    const SweepShape &shape() const { return shape_; }
 
 private:
-    SweepSpec spec_;
+    SweepShape shape_;
     size_t size_ = 0;
     std::vector<std::complex<double>> inverse_;
 };

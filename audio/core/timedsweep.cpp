@@ -66,9 +66,9 @@ std::vector<float> timedSignal(const TimedPlan &plan)
         for (size_t i = 0; i < x.size(); ++i)
             out[static_cast<size_t>(at) + i] = static_cast<float>(x[i]);
     };
-    SweepSpec reference{clampedSweepLength(plan.referenceLength), plan.sampleRate, kSweepLowHz, kSweepHighHz,
-                        amplitude};
-    SweepSpec measured = reference;
+    SweepShape reference{clampedSweepLength(plan.referenceLength), plan.sampleRate, kSweepLowHz, kSweepHighHz,
+                         amplitude};
+    SweepShape measured = reference;
     measured.length = clampedSweepLength(plan.sweepLength);
     const std::vector<double> ref = logSweep(reference);
     put(l.referenceA, ref);
@@ -93,13 +93,13 @@ TimedResult analyseTimed(const std::vector<float> &recordingIn, const TimedPlan 
     }
     const double fs = plan.sampleRate;
     const double amplitude = std::pow(10.0, plan.levelDb / 20);
-    const SweepSpec referenceSpec{clampedSweepLength(plan.referenceLength), fs, kSweepLowHz, kSweepHighHz, amplitude};
-    SweepSpec measuredSpec = referenceSpec;
-    measuredSpec.length = clampedSweepLength(plan.sweepLength);
-    const int referenceSpan = referenceSpec.length + l.gap;
-    const int measuredSpan = measuredSpec.length + l.gap;
-    const InverseFilter referenceInverse(referenceSpec, referenceSpan);
-    const InverseFilter measuredInverse(measuredSpec, measuredSpan);
+    const SweepShape referenceShape{clampedSweepLength(plan.referenceLength), fs, kSweepLowHz, kSweepHighHz, amplitude};
+    SweepShape measuredShape = referenceShape;
+    measuredShape.length = clampedSweepLength(plan.sweepLength);
+    const int referenceSpan = referenceShape.length + l.gap;
+    const int measuredSpan = measuredShape.length + l.gap;
+    const InverseFilter referenceInverse(referenceShape, referenceSpan);
+    const InverseFilter measuredInverse(measuredShape, measuredSpan);
 
     // The impulse must arrive within the gap after its sweep's start.
     const std::vector<double> rawA = plainImpulse(recording, referenceInverse, l.referenceA, referenceSpan);
@@ -128,7 +128,7 @@ TimedResult analyseTimed(const std::vector<float> &recordingIn, const TimedPlan 
 
     const int noiseFrames = l.referenceA;
     const int sweepStart = static_cast<int>(std::lround((l.measured + r.arrival.sample - lead) * step));
-    r.snrDb = snrDb(plainPart(recording, sweepStart, measuredSpec.length), plainPart(recording, 0, noiseFrames), fs,
+    r.snrDb = snrDb(plainPart(recording, sweepStart, measuredShape.length), plainPart(recording, 0, noiseFrames), fs,
                     kSweepLowHz, kSweepHighHz);
 
     const std::vector<double> hz = gridBelowNyquist(fs);

@@ -123,11 +123,11 @@ void TestAudioMeasure::sweepSpendsEqualTimePerOctave_data()
 void TestAudioMeasure::sweepSpendsEqualTimePerOctave()
 {
     QFETCH(double, rate);
-    SweepSpec spec;
-    spec.length = 1 << 16;
-    spec.sampleRate = rate;
-    spec.amplitude = 0.5;
-    const std::vector<double> x = logSweep(spec);
+    SweepShape shape;
+    shape.length = 1 << 16;
+    shape.sampleRate = rate;
+    shape.amplitude = 0.5;
+    const std::vector<double> x = logSweep(shape);
     QCOMPARE(int(x.size()), 1 << 16);
     QCOMPARE(x.front(), 0.0);
     QVERIFY(std::abs(x.back()) < 1e-12);
@@ -141,7 +141,7 @@ void TestAudioMeasure::sweepSpendsEqualTimePerOctave()
         QVERIFY2(std::abs(db) < 0.3, qPrintable(QStringLiteral("%1 Hz: %2 dB").arg(low).arg(db)));
     }
     // Halfway through the sweep (in time) it passes the geometric mean of its ends.
-    QCOMPARE(sweepTimeAt(spec, std::sqrt(20.0 * 20000)), spec.length / rate / 2);
+    QCOMPARE(sweepTimeAt(shape, std::sqrt(20.0 * 20000)), shape.length / rate / 2);
 }
 
 void TestAudioMeasure::interpolatesBetweenSamples_data()
@@ -194,13 +194,13 @@ void TestAudioMeasure::deconvolvesPureDelay()
     QFETCH(double, rate);
     QFETCH(double, delay);
     QFETCH(double, gain);
-    SweepSpec spec;
-    spec.length = 1 << 16;
-    spec.sampleRate = rate;
-    spec.amplitude = 0.25;
+    SweepShape shape;
+    shape.length = 1 << 16;
+    shape.sampleRate = rate;
+    shape.amplitude = 0.25;
     const size_t length = (1 << 16) + 8192;
-    const std::vector<double> recording = delayed(logSweep(spec), delay, gain, length);
-    const InverseFilter inverse(spec, static_cast<int>(length));
+    const std::vector<double> recording = delayed(logSweep(shape), delay, gain, length);
+    const InverseFilter inverse(shape, static_cast<int>(length));
     // The zero-phase impulse rings on both sides; the window needs what comes before it.
     const int lead = 8000;
     const std::vector<double> h = inverse.deconvolve(recording, lead, lead + 32768);
@@ -358,10 +358,10 @@ void TestAudioMeasure::snrOfKnownNoise_data()
 void TestAudioMeasure::snrOfKnownNoise()
 {
     QFETCH(double, sigma);
-    SweepSpec spec;
-    spec.length = 1 << 16;
-    spec.amplitude = 0.1;
-    std::vector<double> signal = logSweep(spec);
+    SweepShape shape;
+    shape.length = 1 << 16;
+    shape.amplitude = 0.1;
+    std::vector<double> signal = logSweep(shape);
     std::mt19937_64 random(7);
     std::normal_distribution<double> noise(0, sigma);
     for (double &v : signal)

@@ -283,7 +283,7 @@ void TstSettingsTable::layoutIsTheManuals()
     QCOMPARE(row->count(), k.count);
     QCOMPARE(row->lo, k.lo);
     QCOMPARE(row->hi, k.hi);
-    QCOMPARE(int(commandSpec(row->command).code), int(k.code));
+    QCOMPARE(int(commandRow(row->command).code), int(k.code));
     QCOMPARE(QString::fromLatin1(row->path), QString::fromLatin1(k.path));
 }
 
